@@ -1,0 +1,50 @@
+#include "engine/ConsoleLogHandler.h"
+
+#include <QStringList>
+
+#include <cstdio>
+#include <ctime>
+#include <mutex>
+
+namespace {
+
+QString localTimeNow()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    char buffer[64];
+    const size_t n = std::strftime(buffer, sizeof buffer, "%Y-%m-%dT%H:%M:%S%z", &tm);
+    return QString::fromLocal8Bit(buffer, static_cast<qsizetype>(n));
+}
+
+} // namespace
+
+QString ConsoleLogHandler::formatLine(const QString& time, LogLevel level, const QString& label,
+                                      const QMap<QString, QString>& metadata, const QString& source,
+                                      const QString& message)
+{
+    QString line = time + QLatin1Char(' ') + logLevelName(level) + QLatin1Char(' ') + label + QStringLiteral(" :");
+    if (!metadata.isEmpty()) {
+        QStringList pairs;
+        for (auto it = metadata.cbegin(); it != metadata.cend(); ++it)
+            pairs << it.key() + QLatin1Char('=') + it.value();
+        line += QLatin1Char(' ') + pairs.join(QLatin1Char(' '));
+    }
+    line += QStringLiteral(" [") + source + QStringLiteral("] ") + message;
+    return line;
+}
+
+void ConsoleLogHandler::log(LogLevel level, const QString& label, const QMap<QString, QString>& messageMetadata,
+                            const QString& source, const QString& message)
+{
+    QMap<QString, QString> merged = metadata;
+    for (auto it = messageMetadata.cbegin(); it != messageMetadata.cend(); ++it)
+        merged.insert(it.key(), it.value());
+    const QByteArray line =
+        (formatLine(localTimeNow(), level, label, merged, source, message) + QLatin1Char('\n')).toUtf8();
+    static std::mutex mutex;
+    std::lock_guard lock(mutex);
+    std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stdout);
+    std::fflush(stdout);
+}

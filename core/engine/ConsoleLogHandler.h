@@ -1,0 +1,16 @@
+#pragma once
+
+#include "engine/LogHandler.h"
+
+// The default handler: one line per message on standard output,
+// "<time> <level> <label> :[ k=v ...] [<source>] <message>".
+class ConsoleLogHandler : public LogHandler
+{
+public:
+    void log(LogLevel level, const QString& label, const QMap<QString, QString>& messageMetadata,
+             const QString& source, const QString& message) override;
+
+    // The line without its trailing line feed; the time is passed in for tests.
+    static QString formatLine(const QString& time, LogLevel level, const QString& label,
+                              const QMap<QString, QString>& metadata, const QString& source, const QString& message);
+};

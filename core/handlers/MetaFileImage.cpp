@@ -1,0 +1,6 @@
+#include "handlers/MetaFileImage.h"
+
+MetaFileImage::MetaFileImage(const QString& path)
+    : MetaFile(path)
+{
+}

@@ -1,0 +1,9 @@
+#pragma once
+
+#include "model/MetaFile.h"
+
+class MetaFileImage : public MetaFile
+{
+public:
+    explicit MetaFileImage(const QString& path);
+};

@@ -1,0 +1,6 @@
+#include "handlers/MetaFileOffice.h"
+
+MetaFileOffice::MetaFileOffice(const QString& path)
+    : MetaFile(path)
+{
+}

@@ -1,0 +1,9 @@
+#pragma once
+
+#include "model/MetaFile.h"
+
+class MetaFileOffice : public MetaFile
+{
+public:
+    explicit MetaFileOffice(const QString& path);
+};

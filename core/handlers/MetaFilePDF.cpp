@@ -1,0 +1,6 @@
+#include "handlers/MetaFilePDF.h"
+
+MetaFilePDF::MetaFilePDF(const QString& path)
+    : MetaFile(path)
+{
+}

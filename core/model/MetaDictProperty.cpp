@@ -1,0 +1,208 @@
+#include "model/MetaDictProperty.h"
+
+#include <QTextStream>
+
+#include <cstdio>
+
+MetaDictProperty::MetaDictProperty(const QString& name, PropertyValue value, QVariant key, MetaProperty* parent,
+                                   bool nameUnavailable)
+    : MetaProperty(name, std::move(value), std::move(key), parent, nameUnavailable)
+{
+    const PropertyValue& v = this->value();
+    if (auto container = v.container()) {
+        for (const ImageMetadataTagRef& tag : container->tags()) {
+            if (!tag)
+                continue;
+            m_children.push_back(
+                MetaProperty::create(tag->prefix + QLatin1Char(':') + tag->name, tag, tag->name, this, false));
+            m_mutable = true;
+        }
+    } else if (auto tag = v.tag()) {
+        for (const auto& [fieldName, fieldTag] : tag->fields) {
+            if (!fieldTag)
+                continue;
+            m_children.push_back(MetaProperty::create(fieldName, fieldTag, fieldName, this, false));
+        }
+    } else if (v.isPlain()) {
+        const QVariant plain = v.plain();
+        if (plain.typeId() == QMetaType::QVariantMap) {
+            const QVariantMap map = plain.toMap();
+            for (auto it = map.cbegin(); it != map.cend(); ++it)
+                m_children.push_back(MetaProperty::create(it.key(), it.value(), it.key(), this, false));
+        } else if (plain.typeId() == QMetaType::QVariantHash) {
+            const QVariantHash hash = plain.toHash();
+            for (auto it = hash.cbegin(); it != hash.cend(); ++it)
+                m_children.push_back(MetaProperty::create(it.key(), it.value(), it.key(), this, false));
+        }
+    }
+}
+
+int MetaDictProperty::childCount() const
+{
+    return static_cast<int>(m_children.size());
+}
+
+QString MetaDictProperty::valueDescription() const
+{
+    if (m_children.empty())
+        return QString();
+    if (m_children.size() == 1)
+        return m_children.front()->valueDescription();
+    return QStringLiteral("%1 properties").arg(m_children.size());
+}
+
+const MetaPropertyList& MetaDictProperty::children() const
+{
+    return m_children;
+}
+
+const QStringList& MetaDictProperty::metadataGroups()
+{
+    static const QStringList groups = {
+        QStringLiteral("AFCP"),         QStringLiteral("APP0"),        QStringLiteral("APP1"),
+        QStringLiteral("APP10"),        QStringLiteral("APP11"),       QStringLiteral("APP12"),
+        QStringLiteral("APP13"),        QStringLiteral("APP14"),       QStringLiteral("APP15"),
+        QStringLiteral("APP2"),         QStringLiteral("APP3"),        QStringLiteral("APP4"),
+        QStringLiteral("APP5"),         QStringLiteral("APP6"),        QStringLiteral("APP7"),
+        QStringLiteral("APP8"),         QStringLiteral("APP9"),        QStringLiteral("Adobe"),
+        QStringLiteral("Audio"),        QStringLiteral("Author"),      QStringLiteral("CIFF"),
+        QStringLiteral("Camera"),       QStringLiteral("CanonVRD"),    QStringLiteral("Document"),
+        QStringLiteral("Ducky"),        QStringLiteral("EXIF"),        QStringLiteral("ExifIFD"),
+        QStringLiteral("ExifTool"),     QStringLiteral("File"),        QStringLiteral("FlashPix"),
+        QStringLiteral("FotoStation"),  QStringLiteral("GPS"),         QStringLiteral("GlobParamIFD"),
+        QStringLiteral("ICC_Profile"),  QStringLiteral("IFD0"),        QStringLiteral("IFD1"),
+        QStringLiteral("IPTC"),         QStringLiteral("Image"),       QStringLiteral("Insta360"),
+        QStringLiteral("InteropIFD"),   QStringLiteral("ItemList"),    QStringLiteral("JFIF"),
+        QStringLiteral("JUMBF"),        QStringLiteral("Jpeg2000"),    QStringLiteral("Keys"),
+        QStringLiteral("Location"),     QStringLiteral("MIE"),         QStringLiteral("MPF"),
+        QStringLiteral("MakerNotes"),   QStringLiteral("Meta"),        QStringLiteral("MetaIFD"),
+        QStringLiteral("Microsoft"),    QStringLiteral("NikonApp"),    QStringLiteral("NikonCapture"),
+        QStringLiteral("Other"),        QStringLiteral("PDF"),         QStringLiteral("PDF-update"),
+        QStringLiteral("PNG"),          QStringLiteral("PNG-pHYs"),    QStringLiteral("PhotoMechanic"),
+        QStringLiteral("Photoshop"),    QStringLiteral("Preview"),     QStringLiteral("PrintIM"),
+        QStringLiteral("Printing"),     QStringLiteral("QuickTime"),   QStringLiteral("RMETA"),
+        QStringLiteral("RSRC"),         QStringLiteral("SubIFD"),      QStringLiteral("Time"),
+        QStringLiteral("Trailer"),      QStringLiteral("UserData"),    QStringLiteral("Video"),
+        QStringLiteral("XML"),          QStringLiteral("XML-*"),       QStringLiteral("XMP"),
+        QStringLiteral("XMP-*"),
+    };
+    return groups;
+}
+
+const QStringList& MetaDictProperty::identifyingNames()
+{
+    static const QStringList names = {
+        QStringLiteral("LensModel"),   QStringLiteral("HostComputer"), QStringLiteral("Model"),
+        QStringLiteral("Make"),        QStringLiteral("CreateDate"),   QStringLiteral("DateCreated"),
+        QStringLiteral("ModifyDate"),  QStringLiteral("FileSource"),   QStringLiteral("description"),
+        QStringLiteral("rights"),      QStringLiteral("ProfileName"),
+    };
+    return names;
+}
+
+const QStringList& MetaDictProperty::protectedNames()
+{
+    static const QStringList names = {
+        QStringLiteral("XResolution"),
+        QStringLiteral("YResolution"),
+        QStringLiteral("PixelXDimension"),
+        QStringLiteral("PixelYDimension"),
+    };
+    return names;
+}
+
+bool MetaDictProperty::wildcardMatch(const QString& subject, const QString& pattern)
+{
+    // Compare whole code points after case folding, so "?" is one character
+    // and non-ASCII letters match regardless of case.
+    const QList<uint> s = subject.toCaseFolded().toUcs4();
+    const QList<uint> p = pattern.toCaseFolded().toUcs4();
+    qsizetype si = 0;
+    qsizetype pi = 0;
+    qsizetype starP = -1;
+    qsizetype starS = 0;
+    while (si < s.size()) {
+        if (pi < p.size() && p[pi] == uint('*')) {
+            starP = pi++;
+            starS = si;
+        } else if (pi < p.size() && (p[pi] == uint('?') || p[pi] == s[si])) {
+            ++pi;
+            ++si;
+        } else if (starP >= 0) {
+            pi = starP + 1;
+            si = ++starS;
+        } else {
+            return false;
+        }
+    }
+    while (pi < p.size() && p[pi] == uint('*'))
+        ++pi;
+    return pi == p.size();
+}
+
+bool MetaDictProperty::removeMatching(const QString& namePattern, const std::optional<QString>& namespacePattern)
+{
+    const QString pattern = namespacePattern.value_or(QStringLiteral("*")) + QLatin1Char(':') + namePattern;
+
+    struct Match
+    {
+        QString nameSpace;
+        QString name;
+    };
+    std::vector<Match> matches;
+    for (const MetaPropertyPtr& child : m_children) {
+        if (wildcardMatch(child->nameSpace() + QLatin1Char(':') + child->name(), pattern))
+            matches.push_back({child->nameSpace(), child->name()});
+    }
+
+    std::erase_if(m_children, [&](const MetaPropertyPtr& child) {
+        if (protectedNames().contains(child->name(), Qt::CaseInsensitive))
+            return false;
+        return std::any_of(matches.begin(), matches.end(), [&](const Match& m) {
+            return m.name == child->name() && m.nameSpace == child->nameSpace();
+        });
+    });
+
+    auto container = value().container();
+    if (!container)
+        return false;
+    for (const Match& m : matches) {
+        const QString path = m.nameSpace + QLatin1Char(':') + m.name;
+        std::printf("removed: %s\n", path.toUtf8().constData());
+        container->removeTagWithPath(path);
+    }
+    std::fflush(stdout);
+    return !matches.empty();
+}
+
+bool MetaDictProperty::removeProperties(const CleaningInfo& info)
+{
+    if (info.clearAllProperties) {
+        bool any = false;
+        for (const QString& group : metadataGroups())
+            any = removeMatching(QStringLiteral("*"), group) || any;
+        for (const QString& name : identifyingNames())
+            any = removeMatching(name, std::nullopt) || any;
+        return any;
+    }
+
+    bool answer = false;
+    if (info.clearCustomProperties) {
+        for (const QString& key : info.cleaningKeyPaths)
+            answer = removeMatching(key, std::nullopt) || answer;
+    }
+    if (info.clearXMPInfo)
+        answer = removeMatching(QStringLiteral("*"), QStringLiteral("xmp")) || answer;
+    if (info.clearGPSInfo) {
+        if (removeMatching(QStringLiteral("*gps*"), QStringLiteral("*")))
+            return true;
+        return removeMatching(QStringLiteral("*"), QStringLiteral("gps")) || answer;
+    }
+    return answer;
+}
+
+void MetaDictProperty::printTree(int indent) const
+{
+    for (const MetaPropertyPtr& child : m_children)
+        child->printTree(indent);
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "model/CleaningInfo.h"
+#include "model/MetaProperty.h"
+
+#include <optional>
+
+// A node with named children: a dictionary, a metadata container or a
+// structure tag.
+class MetaDictProperty : public MetaProperty
+{
+public:
+    MetaDictProperty(const QString& name, PropertyValue value, QVariant key, MetaProperty* parent,
+                     bool nameUnavailable);
+
+    int childCount() const override;
+    QString valueDescription() const override;
+    void printTree(int indent) const override;
+    const MetaPropertyList& children() const override;
+    MetaPropertyList& mutableChildren() { return m_children; }
+
+    // Applies the cleaning options to the direct children; true when some pattern matched.
+    virtual bool removeProperties(const CleaningInfo& info);
+    // Removes the direct children matching namespace:name (LIKE[c] wildcards).
+    virtual bool removeMatching(const QString& namePattern, const std::optional<QString>& namespacePattern);
+
+    // Whole-text, case-insensitive match with `*` (any run) and `?` (one character).
+    static bool wildcardMatch(const QString& subject, const QString& pattern);
+
+    static const QStringList& metadataGroups();
+    static const QStringList& identifyingNames();
+    static const QStringList& protectedNames();
+
+private:
+    MetaPropertyList m_children;
+};

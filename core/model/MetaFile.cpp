@@ -1,0 +1,134 @@
+#include "model/MetaFile.h"
+
+#include "handlers/MetaFileImage.h"
+#include "handlers/MetaFileOffice.h"
+#include "handlers/MetaFilePDF.h"
+#include "model/Hasher.h"
+#include "model/MetaFileUtils.h"
+
+#include <QFileInfo>
+#include <QMimeDatabase>
+
+namespace {
+
+QDateTime epoch()
+{
+    return QDateTime::fromSecsSinceEpoch(0, Qt::UTC);
+}
+
+MetaFileType typeForName(const QString& path)
+{
+    const QString lower = QFileInfo(path).fileName().toLower();
+    if (lower.endsWith(QStringLiteral(".pdf")))
+        return MetaFileType::PDF;
+    if (MetaFileUtils::isOfficeDocument(path))
+        return MetaFileType::Office;
+    return MetaFileType::Image;
+}
+
+QString typeDescriptionFor(const QString& path)
+{
+    static const QMimeDatabase db;
+    const QMimeType mime = db.mimeTypeForFile(QFileInfo(path).fileName(), QMimeDatabase::MatchExtension);
+    if (!mime.isValid() || mime.isDefault())
+        return QString();
+    return mime.comment();
+}
+
+} // namespace
+
+MetaFile::MetaFile(const QString& path)
+    : m_fileUrl(path)
+    , m_fileName(QFileInfo(path).fileName())
+    , m_modfiedDate(epoch())
+{
+    m_hash = Hasher::md5(path).value_or(QString());
+    m_type = typeForName(path);
+    m_valid = false;
+    m_typeDescription = typeDescriptionFor(path);
+}
+
+MetaFile::~MetaFile() = default;
+
+std::unique_ptr<MetaFile> MetaFile::create(const QString& path)
+{
+    std::unique_ptr<MetaFile> file;
+    switch (typeForName(path)) {
+    case MetaFileType::PDF:
+        file = std::make_unique<MetaFilePDF>(path);
+        break;
+    case MetaFileType::Office:
+        file = std::make_unique<MetaFileOffice>(path);
+        break;
+    case MetaFileType::Image:
+        file = std::make_unique<MetaFileImage>(path);
+        break;
+    }
+    file->finishConstruction();
+    if (file->m_type == MetaFileType::Office)
+        file->m_valid = false;
+    return file;
+}
+
+void MetaFile::finishConstruction()
+{
+    load();
+}
+
+bool MetaFile::readAttributes()
+{
+    const QFileInfo info(m_fileUrl);
+    if (!info.exists())
+        return false;
+    const QDateTime modified = info.lastModified().toUTC();
+    m_modfiedDate = modified.isValid() ? modified : epoch();
+    m_size = info.size();
+    return true;
+}
+
+void MetaFile::load()
+{
+    m_properties.clear();
+    if (!readAttributes())
+        return;
+    // The thumbnail is made on first access instead: nothing on the command
+    // line reads it, and making it costs time on every load.
+    m_thumbnail.reset();
+}
+
+const std::optional<QByteArray>& MetaFile::thumbnail() const
+{
+    if (!m_thumbnail)
+        m_thumbnail = MetaFileUtils::makeThumbnail(m_fileUrl);
+    return *m_thumbnail;
+}
+
+QStringList MetaFile::displayNames() const
+{
+    return {};
+}
+
+QMap<QString, QString> MetaFile::displayValues() const
+{
+    return {};
+}
+
+bool MetaFile::clearProperties(const CleaningInfo&, const std::optional<QString>&, const QDateTime&)
+{
+    return false;
+}
+
+QString MetaFile::outputFileName(const std::optional<QString>& outputFolderUrl, const QDateTime& date) const
+{
+    const QString name = QFileInfo(m_fileUrl).fileName();
+    if (!outputFolderUrl)
+        return name;
+    if (!QFileInfo::exists(*outputFolderUrl + QLatin1Char('/') + name))
+        return name;
+    // Part of DateConverterTool once it lands.
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    const QString base = dot < 0 ? name : name.left(dot);
+    const QString ext = dot < 0 ? QString() : name.mid(dot + 1);
+    return base + QLatin1Char('-') + date.toLocalTime().toString(QStringLiteral("yyyyMMddHHmmss")) + QLatin1Char('.')
+        + ext;
+}

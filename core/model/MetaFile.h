@@ -1,0 +1,78 @@
+#pragma once
+
+#include "model/CleaningInfo.h"
+#include "model/MetaFileType.h"
+#include "model/MetaProperty.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+// One file and its metadata tree. Made loaded by MetaFile::create; used by
+// one thread at a time. Handlers override load() and clearProperties().
+class MetaFile
+{
+public:
+    virtual ~MetaFile();
+    MetaFile(const MetaFile&) = delete;
+    MetaFile& operator=(const MetaFile&) = delete;
+
+    // Picks the handler by the file name alone and returns the loaded object.
+    static std::unique_ptr<MetaFile> create(const QString& path);
+
+    const QString& fileUrl() const { return m_fileUrl; }
+    const QString& fileName() const { return m_fileName; }
+    const QDateTime& modfiedDate() const { return m_modfiedDate; }
+    qint64 size() const { return m_size; }
+    const MetaPropertyList& properties() const { return m_properties; }
+    MetaPropertyList& mutableProperties() { return m_properties; }
+    const QString& status() const { return m_status; }
+    void setStatus(const QString& status) { m_status = status; }
+    MetaFileType type() const { return m_type; }
+    bool valid() const { return m_valid; }
+    bool hasMakerNotes() const { return m_hasMakerNotes; }
+    const QString& typeDescription() const { return m_typeDescription; }
+    const QString& hash() const { return m_hash; }
+    const QStringList& lastClearedKeys() const { return m_lastClearedKeys; }
+    const std::optional<QString>& lastOutputFileUrl() const { return m_lastOutputFileUrl; }
+
+    // A 60 x 60 pixel PNG of the file, made on first access (at most 3 s); none on failure.
+    const std::optional<QByteArray>& thumbnail() const;
+
+    // Display names of all properties, and name -> display value.
+    virtual QStringList displayNames() const;
+    virtual QMap<QString, QString> displayValues() const;
+    virtual void load();
+    virtual bool clearProperties(const CleaningInfo& info, const std::optional<QString>& outputFolderUrl,
+                                 const QDateTime& date);
+    virtual QString outputFileName(const std::optional<QString>& outputFolderUrl, const QDateTime& date) const;
+
+protected:
+    explicit MetaFile(const QString& path);
+    // Runs the virtual load(); handlers call it at the end of their constructor.
+    void finishConstruction();
+    // Re-reads modification date and size; false when the file cannot be examined.
+    bool readAttributes();
+
+    QString m_fileUrl;
+    QString m_fileName;
+    QDateTime m_modfiedDate;
+    qint64 m_size = 0;
+    MetaPropertyList m_properties;
+    QString m_status;
+    MetaFileType m_type = MetaFileType::Image;
+    bool m_valid = false;
+    bool m_hasMakerNotes = false;
+    QString m_typeDescription;
+    QString m_hash;
+    QStringList m_lastClearedKeys;
+    std::optional<QString> m_lastOutputFileUrl;
+
+private:
+    mutable std::optional<std::optional<QByteArray>> m_thumbnail;
+};

@@ -1,0 +1,31 @@
+#include "model/MetaFileUtils.h"
+
+#include <QFileInfo>
+
+const QStringList& MetaFileUtils::officeSuffixes()
+{
+    static const QStringList suffixes = {
+        QStringLiteral(".doc"),  QStringLiteral(".docx"), QStringLiteral(".dot"),  QStringLiteral(".dotx"),
+        QStringLiteral(".accdb"), QStringLiteral(".csv"), QStringLiteral(".odp"),  QStringLiteral(".ods"),
+        QStringLiteral(".odt"),  QStringLiteral(".one"),  QStringLiteral(".pps"),  QStringLiteral(".ppsx"),
+        QStringLiteral(".ppt"),  QStringLiteral(".pptx"), QStringLiteral(".pub"),  QStringLiteral(".rtf"),
+        QStringLiteral(".txt"),  QStringLiteral(".vsdx"), QStringLiteral(".xls"),  QStringLiteral(".xlsx"),
+        QStringLiteral(".xlt"),  QStringLiteral(".xltx"), QStringLiteral(".xps"),
+    };
+    return suffixes;
+}
+
+bool MetaFileUtils::isOfficeDocument(const QString& path)
+{
+    const QString lower = QFileInfo(path).fileName().toLower();
+    for (const QString& suffix : officeSuffixes()) {
+        if (lower.endsWith(suffix))
+            return true;
+    }
+    return false;
+}
+
+std::optional<QByteArray> MetaFileUtils::makeThumbnail(const QString&)
+{
+    return std::nullopt;
+}

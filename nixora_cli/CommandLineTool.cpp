@@ -1,0 +1,6 @@
+#include "CommandLineTool.h"
+
+int CommandLineTool::run(const QStringList&)
+{
+    return 0;
+}

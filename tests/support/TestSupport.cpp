@@ -1,0 +1,62 @@
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+namespace testsupport {
+
+QString dataPath(const QString& relative)
+{
+    return QStringLiteral(NIXORA_TEST_DATA_DIR) + QLatin1Char('/') + relative;
+}
+
+QString copyData(const QString& relative, const QString& folder, const QString& newName)
+{
+    const QString target =
+        folder + QLatin1Char('/') + (newName.isEmpty() ? QFileInfo(relative).fileName() : newName);
+    QFile::remove(target);
+    QFile::copy(dataPath(relative), target);
+    QFile(target).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    return target;
+}
+
+ProcessResult run(const QString& program, const QStringList& arguments, const QString& workingDir, int timeoutMs)
+{
+    QProcess process;
+    if (!workingDir.isEmpty())
+        process.setWorkingDirectory(workingDir);
+    process.start(program, arguments);
+    ProcessResult result;
+    if (!process.waitForStarted(timeoutMs))
+        return result;
+    process.waitForFinished(timeoutMs);
+    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    result.out = QString::fromUtf8(process.readAllStandardOutput());
+    result.err = QString::fromUtf8(process.readAllStandardError());
+    return result;
+}
+
+ProcessResult runCli(const QStringList& arguments, const QString& workingDir)
+{
+    return run(QStringLiteral(NIXORA_CLI_PATH), arguments, workingDir);
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+bool writeAll(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    return file.write(bytes) == bytes.size();
+}
+
+} // namespace testsupport

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace testsupport {
+
+// Path of a file in tests/data.
+QString dataPath(const QString& relative);
+// Copies a file of tests/data into `folder` and answers the copy's path.
+QString copyData(const QString& relative, const QString& folder, const QString& newName = QString());
+
+struct ProcessResult
+{
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+// Runs a program and waits for it (at most `timeoutMs`).
+ProcessResult run(const QString& program, const QStringList& arguments, const QString& workingDir = QString(),
+                  int timeoutMs = 120000);
+// Runs the real nixora-cli.
+ProcessResult runCli(const QStringList& arguments, const QString& workingDir = QString());
+
+QByteArray readAll(const QString& path);
+bool writeAll(const QString& path, const QByteArray& bytes);
+
+} // namespace testsupport
