@@ -1,0 +1,54 @@
+#pragma once
+
+// Private to core/platform: the native data an ImageMetadata container stands
+// for. Only files in core/platform may include this header (it pulls in Exiv2).
+
+#include "platform/ImageMetadata.h"
+
+#include <exiv2/exiv2.hpp>
+
+#include <string>
+#include <vector>
+
+// Pseudo keys name data that Exiv2 has no key for. They appear in
+// ImageMetadataTag::nativeKeys next to the Exif.*, Iptc.* and Xmp.* keys.
+namespace nativekeys {
+// The JPEG (or other) comment: Exiv2's Image::comment().
+inline constexpr const char* comment = "Comment";
+// A PNG text chunk (tEXt/zTXt/iTXt) that Exiv2 does not decode itself:
+// "PNG.Text." followed by the chunk's keyword.
+inline constexpr const char* pngTextPrefix = "PNG.Text.";
+} // namespace nativekeys
+
+// One piece of read-only data shown in the container but not held by the
+// Exif / IPTC / XMP sets (for example a PNG text chunk). Exiv2 cannot write
+// these; the writer compares the entries of the edited container with those
+// of the file as read to know which ones must go.
+struct ImageMetadataPseudoEntry
+{
+    std::string key;   // pseudo key, e.g. "PNG.Text.Author"
+    std::string value; // the text as read
+};
+
+struct ImageMetadata::Native
+{
+    Exiv2::ExifData exif;
+    Exiv2::IptcData iptc;
+    Exiv2::XmpData xmp;
+    std::string comment;
+    std::vector<ImageMetadataPseudoEntry> pseudo;
+
+    // Removes every native entry named `key` (all repeats of an IPTC dataset,
+    // all entries of an XMP array or structure below an Xmp key, the comment
+    // or a pseudo entry). Unknown keys are ignored.
+    void removeKey(const std::string& key);
+
+    bool hasPseudo(const std::string& key) const;
+
+    // Writes the native data into `image` (before image.writeMetadata()):
+    // Exif, IPTC, XMP (re-serialised from `xmp`, not from the packet as read)
+    // and the comment, which is cleared when empty. Pseudo entries are not
+    // applied: Exiv2 has no way to write them. May throw Exiv2::AnyError, like
+    // the Exiv2 calls around it.
+    void applyTo(Exiv2::Image& image) const;
+};
