@@ -1,6 +1,61 @@
 #include "CommandLineTool.h"
 
-int CommandLineTool::run(const QStringList&)
+#include "CleanMode.h"
+#include "CommandLineOptions.h"
+#include "InputNormaliser.h"
+#include "PrintMode.h"
+#include "StandardOutput.h"
+#include "VersionReader.h"
+
+#include <QDateTime>
+#include <QDir>
+
+const QStringList& CommandLineTool::usageLines()
 {
+    static const QStringList lines = {
+        QStringLiteral("Nixora Commandline Tool"),
+        QStringLiteral("Syntax: nixora-cli [-options] <input files>"),
+        QStringLiteral("Options:"),
+        QStringLiteral("\t -b: Create backup file.\n\t\tDefault: off."),
+        QStringLiteral("\t -k <keys> : Keys to be cleaned.\n\t\tDefault: all."),
+        QStringLiteral("\t           : gps: GPS Info."),
+        QStringLiteral("\t           : xmp: XMP Info."),
+        QStringLiteral("\t           : example: -k \"pro1, pro2, pro3, ...\""),
+        QStringLiteral("\t -p : Print all properties of the input files."),
+        QStringLiteral("\t -v : Print version."),
+    };
+    return lines;
+}
+
+int CommandLineTool::run(const QStringList& arguments)
+{
+    if (arguments.isEmpty()) {
+        for (const QString& line : usageLines())
+            StandardOutput::line(line);
+        return 0;
+    }
+
+    const CommandLineOptions options = CommandLineOptions::parse(arguments);
+    for (const QString& option : options.unknownOptions)
+        StandardOutput::line(QStringLiteral("Unknown option: ") + option);
+    if (options.versionRequested) {
+        StandardOutput::line(QStringLiteral("Nixora v") + VersionReader::version());
+        return 0;
+    }
+
+    const QString workingDirectory = QDir::currentPath();
+    QStringList inputs;
+    for (const QString& input : options.inputs)
+        inputs.append(InputNormaliser::normalise(input, workingDirectory));
+    const QDateTime runDate = QDateTime::currentDateTime();
+
+    if (options.print) {
+        for (const QString& path : inputs)
+            PrintMode::printFile(path);
+        return 0;
+    }
+    const CleanMode cleanMode(options.backup, options.cleaningInfo(), runDate);
+    for (const QString& path : inputs)
+        cleanMode.cleanFile(path);
     return 0;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QStringList>
 
 // The whole nixora-cli run, callable from tests: parses the arguments, then
@@ -8,4 +9,7 @@ class CommandLineTool
 {
 public:
     static int run(const QStringList& arguments);
+
+    // Printed when the command line holds no argument at all.
+    static const QStringList& usageLines();
 };

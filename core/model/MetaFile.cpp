@@ -3,9 +3,11 @@
 #include "handlers/MetaFileImage.h"
 #include "handlers/MetaFileOffice.h"
 #include "handlers/MetaFilePDF.h"
+#include "model/DateConverterTool.h"
 #include "model/Hasher.h"
 #include "model/MetaFileUtils.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QMimeDatabase>
 
@@ -28,8 +30,13 @@ MetaFileType typeForName(const QString& path)
 
 QString typeDescriptionFor(const QString& path)
 {
-    static const QMimeDatabase db;
-    const QMimeType mime = db.mimeTypeForFile(QFileInfo(path).fileName(), QMimeDatabase::MatchExtension);
+    // The extension alone decides: a whole-name glob such as "Makefile" or
+    // "archive.tar.gz" must not pick a more specific type.
+    const QString extension = QFileInfo(path).suffix();
+    if (extension.isEmpty())
+        return QString();
+    const QMimeDatabase db;
+    const QMimeType mime = db.mimeTypeForFile(QStringLiteral("file.") + extension, QMimeDatabase::MatchExtension);
     if (!mime.isValid() || mime.isDefault())
         return QString();
     return mime.comment();
@@ -123,12 +130,9 @@ QString MetaFile::outputFileName(const std::optional<QString>& outputFolderUrl, 
     const QString name = QFileInfo(m_fileUrl).fileName();
     if (!outputFolderUrl)
         return name;
-    if (!QFileInfo::exists(*outputFolderUrl + QLatin1Char('/') + name))
+    const QString candidate = QDir(*outputFolderUrl).filePath(name);
+    // A dangling symbolic link is something that exists, too: writing there would follow it.
+    if (!QFileInfo::exists(candidate) && !QFileInfo(candidate).isSymLink())
         return name;
-    // Part of DateConverterTool once it lands.
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    const QString base = dot < 0 ? name : name.left(dot);
-    const QString ext = dot < 0 ? QString() : name.mid(dot + 1);
-    return base + QLatin1Char('-') + date.toLocalTime().toString(QStringLiteral("yyyyMMddHHmmss")) + QLatin1Char('.')
-        + ext;
+    return DateConverterTool::shared().datedFileName(name, date);
 }

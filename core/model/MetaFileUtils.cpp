@@ -1,5 +1,7 @@
 #include "model/MetaFileUtils.h"
 
+#include "platform/Thumbnailer.h"
+
 #include <QFileInfo>
 
 const QStringList& MetaFileUtils::officeSuffixes()
@@ -25,7 +27,7 @@ bool MetaFileUtils::isOfficeDocument(const QString& path)
     return false;
 }
 
-std::optional<QByteArray> MetaFileUtils::makeThumbnail(const QString&)
+std::optional<QByteArray> MetaFileUtils::makeThumbnail(const QString& path)
 {
-    return std::nullopt;
+    return Thumbnailer::pngThumbnail(path, std::chrono::seconds(3));
 }
