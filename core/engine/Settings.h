@@ -7,15 +7,38 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+#include <mutex>
 #include <optional>
+
+class UserDefaults;
 
 // The user's choices, one object per process (Settings::shared()), loaded
 // from the per-user store on first use. Read by the cleaning thread without
-// a lock; written on the main thread and by the cleaning queue.
+// a lock; written on the main thread and by the cleaning queue. The store
+// operations (load, save, reset, bookmarks) are serialised internally.
+//
+// The store's domain is chosen before the first shared(): the application
+// calls setDomain(applicationDomain()); without a call the domain is
+// commandLineDomain(), the one nixora-cli uses, which normally holds nothing.
 class Settings
 {
 public:
     static Settings& shared();
+
+    // False (and nothing changes) once shared() has been made, or for a name
+    // that cannot be a domain.
+    static bool setDomain(const QString& domain);
+    static QString domain();
+    static QString applicationDomain();
+    static QString commandLineDomain();
+
+    // A separate object over the given domain (tests, tools); the process
+    // otherwise uses shared().
+    explicit Settings(const QString& domain);
+    ~Settings();
+    Settings(const Settings&) = delete;
+    Settings& operator=(const Settings&) = delete;
 
     const bool allowReencodeImage = true;
     QStringList cleaningKeyPaths;
@@ -25,7 +48,9 @@ public:
     bool clearColorProfiles = false;
     bool clearCustomProperties = false;
     bool clearAllProperties = true;
-    // Private per-user staging folder for cleaned copies.
+    // Private per-user staging folder for cleaned copies ("CachedOutputs" in
+    // temporaryDirectory()); empty when no private folder could be made, and
+    // then nothing may be staged.
     QString cachedOutputUrl;
     bool isLaunchedFromContextMenu = false;
     bool useCustomOutputURL = false;
@@ -39,20 +64,34 @@ public:
 
     void load();
     void save();
+    // Forgets every stored setting (bookmarks too) but the count of wiped files.
     void resetToDefaults();
 
     std::optional<QString> applicationSupportFolder() const;
     std::optional<QString> activityLogsFolder() const;
-    // Private per-user temporary folder (mode 0700, owned by the user).
+    // Private per-user temporary folder (mode 0700, owned by the user), see
+    // PrivateFolder::userTemporaryDirectory().
     std::optional<QString> temporaryDirectory() const;
     std::optional<QString> customOutputURL() const;
     std::optional<QString> outputFolderURL() const { return customOutputURL(); }
     std::optional<QString> backupURL() const;
+    // Store (or, with none, forget) the bookmark of the folder and flush;
+    // false when the folder cannot be bookmarked or the store not written.
+    bool setCustomOutputURL(const std::optional<QString>& folder);
+    bool setBackupURL(const std::optional<QString>& folder);
 
     CleaningInfo cleaningInfo() const;
+    // "CFBundleShortVersionString" of the program's Info.plist, else the
+    // version the program was built with.
     static QString appVersion();
     static const QStringList& defaultKeyPaths();
 
 private:
     Settings();
+    void loadLocked();
+    std::optional<QString> resolveBookmark(const QString& key) const;
+    bool storeBookmark(const QString& key, const std::optional<QString>& folder);
+
+    std::unique_ptr<UserDefaults> m_defaults;
+    mutable std::mutex m_storeMutex;
 };

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+// Folders only the current user can reach, for staging cleaned copies and
+// backups. Never a shared, predictable path another account could create or
+// link first: a folder is used only when it is a real directory (not a
+// symlink) owned by the effective user; its mode is tightened to 0700.
+class PrivateFolder
+{
+public:
+    enum class Location
+    {
+        None,
+        // $XDG_RUNTIME_DIR/nixora
+        Runtime,
+        // $XDG_CACHE_HOME/nixora/tmp
+        Cache,
+    };
+
+    // Creates `path` (mode 0700) when missing; its parent must exist. Answers
+    // the path when it is safe to use, none otherwise.
+    static std::optional<QString> ensure(const QString& path);
+
+    // The user's private temporary folder: $XDG_RUNTIME_DIR/nixora when the
+    // runtime folder is usable (owned by the user, mode 0700), else the cache
+    // folder's nixora/tmp; none when neither is safe. `location` tells which.
+    static std::optional<QString> userTemporaryDirectory(Location* location = nullptr);
+};
