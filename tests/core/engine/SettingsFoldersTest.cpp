@@ -1,0 +1,239 @@
+#include "engine/Bookmark.h"
+#include "engine/PrivateFolder.h"
+#include "engine/Settings.h"
+#include "engine/UserDefaults.h"
+
+#include "IsolatedUserFolders.h"
+#include "TestSupport.h"
+
+#include <QFileInfo>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const QString kDomain = QStringLiteral("org.nixora.test");
+constexpr uid_t kOtherUser = 65534;
+
+mode_t modeOf(const QString& path)
+{
+    struct stat info;
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return 0;
+    return info.st_mode & 07777;
+}
+
+class SettingsFoldersTest : public IsolatedUserFolders
+{
+protected:
+    QString runtimeFolder() const { return path(QStringLiteral("runtime/nixora")); }
+    QString cacheFolder() const { return path(QStringLiteral("cache/nixora/tmp")); }
+
+    // A folder at `at` owned by another account, as an attacker would make it.
+    bool makeForeignFolder(const QString& at)
+    {
+        return QDir().mkpath(at) && ::chown(QFile::encodeName(at).constData(), kOtherUser, kOtherUser) == 0;
+    }
+
+    // A link at `at` to a folder elsewhere.
+    QString makeLinkedFolder(const QString& at)
+    {
+        const QString target = path(QStringLiteral("elsewhere"));
+        QDir().mkpath(target);
+        QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther |
+                                          QFile::ExeOther);
+        QDir().mkpath(QFileInfo(at).absolutePath());
+        EXPECT_TRUE(QFile::link(target, at));
+        return target;
+    }
+};
+
+TEST_F(SettingsFoldersTest, ApplicationSupportAndActivityLogFoldersAreMadeOnDemand)
+{
+    Settings settings(kDomain);
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("data/Nixora"))));
+    EXPECT_EQ(settings.activityLogsFolder(), path(QStringLiteral("data/Nixora/Acitivty Logs")));
+    EXPECT_TRUE(QFileInfo(path(QStringLiteral("data/Nixora/Acitivty Logs"))).isDir());
+    EXPECT_EQ(settings.applicationSupportFolder(), path(QStringLiteral("data/Nixora")));
+}
+
+TEST_F(SettingsFoldersTest, FoldersThatCannotBeMadeAnswerNone)
+{
+    Settings settings(kDomain);
+    // A file where the data home should be: nothing can be created under it.
+    ASSERT_TRUE(testsupport::writeAll(path(QStringLiteral("blocked")), "x"));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(path(QStringLiteral("blocked"))));
+    EXPECT_FALSE(settings.applicationSupportFolder());
+    EXPECT_FALSE(settings.activityLogsFolder());
+    // A file where the folder itself should be.
+    setFolder("XDG_DATA_HOME", QStringLiteral("data2"));
+    ASSERT_TRUE(testsupport::writeAll(path(QStringLiteral("data2/Nixora")), "x"));
+    EXPECT_FALSE(settings.applicationSupportFolder());
+    EXPECT_FALSE(settings.activityLogsFolder());
+}
+
+TEST_F(SettingsFoldersTest, TemporaryFoldersArePrivateToTheUser)
+{
+    PrivateFolder::Location location;
+    EXPECT_EQ(PrivateFolder::userTemporaryDirectory(&location), runtimeFolder());
+    EXPECT_EQ(location, PrivateFolder::Location::Runtime);
+
+    Settings settings(kDomain);
+    EXPECT_EQ(settings.temporaryDirectory(), runtimeFolder());
+    EXPECT_EQ(settings.cachedOutputUrl, runtimeFolder() + QStringLiteral("/CachedOutputs"));
+    EXPECT_EQ(modeOf(runtimeFolder()), 0700u);
+    EXPECT_EQ(modeOf(settings.cachedOutputUrl), 0700u);
+}
+
+// A runtime folder that is missing or open to others is not used; the
+// user's cache folder serves instead.
+TEST_F(SettingsFoldersTest, WithoutAUsableRuntimeFolderTheCacheFolderServes)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void()> prepare;
+    };
+    const Case cases[] = {
+        {"unset", [] { qunsetenv("XDG_RUNTIME_DIR"); }},
+        {"relative", [] { qputenv("XDG_RUNTIME_DIR", "runtime"); }},
+        {"missing", [this] { qputenv("XDG_RUNTIME_DIR", QFile::encodeName(path(QStringLiteral("none")))); }},
+        {"open to others",
+         [this] {
+             QFile::setPermissions(path(QStringLiteral("runtime")),
+                                   QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther |
+                                       QFile::ExeOther);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        c.prepare();
+        PrivateFolder::Location location;
+        EXPECT_EQ(PrivateFolder::userTemporaryDirectory(&location), cacheFolder());
+        EXPECT_EQ(location, PrivateFolder::Location::Cache);
+        EXPECT_EQ(modeOf(cacheFolder()), 0700u);
+        EXPECT_EQ(modeOf(path(QStringLiteral("cache/nixora"))), 0700u);
+    }
+}
+
+TEST_F(SettingsFoldersTest, LooseModeOfOurOwnFolderIsTightened)
+{
+    ASSERT_TRUE(QDir().mkpath(runtimeFolder()));
+    ::chmod(QFile::encodeName(runtimeFolder()).constData(), 0777);
+    EXPECT_EQ(PrivateFolder::ensure(runtimeFolder()), runtimeFolder());
+    EXPECT_EQ(modeOf(runtimeFolder()), 0700u);
+}
+
+TEST_F(SettingsFoldersTest, ASymlinkInPlaceOfThePrivateFolderIsRefused)
+{
+    const QString target = makeLinkedFolder(runtimeFolder());
+    EXPECT_FALSE(PrivateFolder::ensure(runtimeFolder()));
+    EXPECT_EQ(modeOf(target), 0705u) << "the link's target must not be touched";
+
+    PrivateFolder::Location location;
+    EXPECT_EQ(PrivateFolder::userTemporaryDirectory(&location), cacheFolder());
+    EXPECT_EQ(location, PrivateFolder::Location::Cache);
+
+    // Links in place of the cache folder too: no folder at all.
+    ASSERT_TRUE(QDir(cacheFolder()).removeRecursively());
+    makeLinkedFolder(cacheFolder());
+    EXPECT_FALSE(PrivateFolder::userTemporaryDirectory(&location));
+    EXPECT_EQ(location, PrivateFolder::Location::None);
+    Settings settings(kDomain);
+    EXPECT_FALSE(settings.temporaryDirectory());
+    EXPECT_TRUE(settings.cachedOutputUrl.isEmpty());
+}
+
+TEST_F(SettingsFoldersTest, AFolderOwnedBySomeoneElseIsRefused)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to give a folder to another account";
+    ASSERT_TRUE(makeForeignFolder(runtimeFolder()));
+    EXPECT_FALSE(PrivateFolder::ensure(runtimeFolder()));
+    EXPECT_EQ(PrivateFolder::userTemporaryDirectory(), cacheFolder());
+
+    // Our own temporary folder, but someone else's staging folder inside it.
+    ASSERT_TRUE(makeForeignFolder(cacheFolder() + QStringLiteral("/CachedOutputs")));
+    Settings settings(kDomain);
+    EXPECT_EQ(settings.temporaryDirectory(), cacheFolder());
+    EXPECT_TRUE(settings.cachedOutputUrl.isEmpty());
+}
+
+TEST_F(SettingsFoldersTest, EnsureRefusesWhatIsNoFolderOfOurs)
+{
+    ASSERT_TRUE(testsupport::writeAll(path(QStringLiteral("file")), "x"));
+    EXPECT_FALSE(PrivateFolder::ensure(path(QStringLiteral("file"))));
+    EXPECT_FALSE(PrivateFolder::ensure(QStringLiteral("relative/folder")));
+    EXPECT_FALSE(PrivateFolder::ensure(QString()));
+    EXPECT_FALSE(PrivateFolder::ensure(path(QStringLiteral("missing/parent/folder"))));
+}
+
+TEST_F(SettingsFoldersTest, BookmarksResolveToTheirFolderUntilItIsGoneOrReplaced)
+{
+    const QString out = path(QStringLiteral("out"));
+    const QString backup = path(QStringLiteral("backup"));
+    QDir().mkpath(out);
+    QDir().mkpath(backup);
+    Settings settings(kDomain);
+    ASSERT_TRUE(settings.setCustomOutputURL(out));
+    ASSERT_TRUE(settings.setBackupURL(backup));
+    EXPECT_EQ(settings.customOutputURL(), out);
+    EXPECT_EQ(settings.outputFolderURL(), out);
+    EXPECT_EQ(settings.backupURL(), backup);
+    // Stored as data, and found again by a later process.
+    EXPECT_TRUE(UserDefaults(kDomain).dataValue(QStringLiteral("CustomOutputURLBookmark")));
+    EXPECT_EQ(Settings(kDomain).backupURL(), backup);
+
+    // Moved away: the old path is gone.
+    ASSERT_TRUE(QDir().rename(out, path(QStringLiteral("moved"))));
+    EXPECT_FALSE(settings.customOutputURL());
+    // Another folder at the same path is not the chosen one.
+    ASSERT_TRUE(QDir().mkdir(out));
+    EXPECT_FALSE(settings.customOutputURL());
+
+    // Deleted, then made anew at once.
+    ASSERT_TRUE(QDir(backup).removeRecursively());
+    EXPECT_FALSE(settings.backupURL());
+    ASSERT_TRUE(QDir().mkdir(backup));
+    EXPECT_FALSE(settings.backupURL());
+
+    // Forgetting a folder removes its key.
+    ASSERT_TRUE(settings.setBackupURL(std::nullopt));
+    EXPECT_FALSE(UserDefaults(kDomain).contains(QStringLiteral("BackupURLBookmark")));
+}
+
+TEST_F(SettingsFoldersTest, BookmarkDataThatIsNoBookmarkAnswersNone)
+{
+    const QString folder = path(QStringLiteral("folder"));
+    QDir().mkpath(folder);
+    const QByteArray good = Bookmark::create(folder);
+    ASSERT_FALSE(good.isEmpty());
+    EXPECT_EQ(Bookmark::resolve(good), folder);
+
+    QByteArray otherPath = good;
+    otherPath.replace(QFile::encodeName(folder), QFile::encodeName(path(QStringLiteral("data"))));
+    for (const QByteArray& data : {QByteArray(), QByteArray("garbage"), QFile::encodeName(folder), otherPath,
+                                   QByteArray(R"({"format": "nixora-bookmark-1", "path": "relative"})")}) {
+        SCOPED_TRACE(data.toStdString());
+        EXPECT_FALSE(Bookmark::resolve(data));
+    }
+
+    ASSERT_TRUE(testsupport::writeAll(path(QStringLiteral("file")), "x"));
+    EXPECT_TRUE(Bookmark::create(path(QStringLiteral("file"))).isEmpty());
+    EXPECT_TRUE(Bookmark::create(path(QStringLiteral("missing"))).isEmpty());
+    Settings settings(kDomain);
+    EXPECT_FALSE(settings.setCustomOutputURL(path(QStringLiteral("file"))));
+    EXPECT_FALSE(settings.customOutputURL());
+}
+
+// A bookmark made through a link names the real folder.
+TEST_F(SettingsFoldersTest, BookmarkOfALinkNamesTheRealFolder)
+{
+    const QString target = makeLinkedFolder(path(QStringLiteral("link")));
+    EXPECT_EQ(Bookmark::resolve(Bookmark::create(path(QStringLiteral("link")))), target);
+}
+
+} // namespace
