@@ -40,9 +40,8 @@ FileLogger& FileLogger::shared()
 void FileLogger::bootstrap()
 {
     shared();
-    LoggingSystem::bootstrap([](const QString&) -> std::unique_ptr<LogHandler> {
-        return std::make_unique<FileLogger>(shared());
-    });
+    LoggingSystem::bootstrap(
+        [](const QString&) -> std::unique_ptr<LogHandler> { return std::make_unique<FileLogger>(shared()); });
 }
 
 FileLogger::FileLogger(const std::optional<QString>& folder, const QDateTime& now)
@@ -90,16 +89,16 @@ quint64 FileLogger::currentThreadId()
     return static_cast<quint64>(::syscall(SYS_gettid));
 }
 
-QString FileLogger::formatLine(LogLevel level, const QString& time, quint64 threadId, const QString& file,
-                               const QString& message)
+QString FileLogger::formatLine(
+    LogLevel level, const QString& time, quint64 threadId, const QString& file, const QString& message)
 {
     const QString fileName = file.mid(file.lastIndexOf(QLatin1Char('/')) + 1);
     return QLatin1Char('[') + logLevelName(level) + QStringLiteral("][") + time + QStringLiteral("][")
         + QString::number(threadId) + QStringLiteral("] ") + fileName + QStringLiteral(" : ") + message;
 }
 
-void FileLogger::log(LogLevel level, const QString& label, const QMap<QString, QString>&, const QString&,
-                     const QString& message)
+void FileLogger::log(
+    LogLevel level, const QString& label, const QMap<QString, QString>&, const QString&, const QString& message)
 {
     const QString time = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     const QString line = formatLine(level, time, currentThreadId(), label, message) + QLatin1Char('\n');

@@ -28,8 +28,8 @@ public:
     // location, creates it and prunes older log files there.
     FileLogger(const std::optional<QString>& folder, const QDateTime& now);
 
-    void log(LogLevel level, const QString& label, const QMap<QString, QString>& messageMetadata,
-             const QString& source, const QString& message) override;
+    void log(LogLevel level, const QString& label, const QMap<QString, QString>& messageMetadata, const QString& source,
+        const QString& message) override;
 
     const std::optional<QString>& fileURL() const { return m_fileURL; }
     void prepareLogFile();
@@ -39,12 +39,12 @@ public:
 
     // Handler metadata per key is never stored.
     std::optional<QString> metadataValue(const QString&) const { return std::nullopt; }
-    void setMetadataValue(const QString&, const QString&) {}
+    void setMetadataValue(const QString&, const QString&) { }
 
     static QString logFileName(const QDateTime& date);
     // `file` is the label of the logger, a class name; text after its last "/".
-    static QString formatLine(LogLevel level, const QString& time, quint64 threadId, const QString& file,
-                              const QString& message);
+    static QString formatLine(
+        LogLevel level, const QString& time, quint64 threadId, const QString& file, const QString& message);
     // The system-wide id of the calling thread.
     static quint64 currentThreadId();
 

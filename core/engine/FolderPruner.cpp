@@ -17,8 +17,7 @@ QFileInfoList FolderPruner::entriesNewestFirst(const QString& folder, const Filt
     const QDir dir(folder);
     if (!dir.exists())
         return {};
-    const QFileInfoList listed =
-        dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System, QDir::Name);
+    const QFileInfoList listed = dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System, QDir::Name);
 
     std::vector<std::pair<QFileInfo, QDateTime>> dated;
     for (const QFileInfo& info : listed) {

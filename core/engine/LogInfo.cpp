@@ -1,9 +1,9 @@
 #include "engine/LogInfo.h"
 
 #include "engine/FolderPruner.h"
-#include "engine/LogDates.h"
 #include "engine/NotificationCenter.h"
 #include "engine/Settings.h"
+#include "model/DateConverterTool.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -28,14 +28,13 @@ qint64 headerInteger(const QString& text)
 
 QString fileNameFor(const QDateTime& date)
 {
-    return LogDates::format(date) + QStringLiteral(".log");
+    return DateConverterTool::shared().dateFmtForFileName().string(date) + QStringLiteral(".log");
 }
 
 } // namespace
 
 LogInfo::LogInfo(const QDateTime& date, qint64 filesScanned, qint64 filesWiped, qint64 totalFilesWipedOverTime,
-                 const std::optional<QString>& backupLocation, const std::optional<QString>& customOutputLocation,
-                 int version)
+    const std::optional<QString>& backupLocation, const std::optional<QString>& customOutputLocation, int version)
     : m_version(version)
     , m_date(date)
     , m_filesScanned(filesScanned)
@@ -66,10 +65,10 @@ LogInfo::LogInfo(const QString& url)
         }
         const QStringList pieces = line.split(QLatin1Char(':'));
         const QString key = pieces[0].trimmed();
-        const std::optional<QString> value =
-            pieces.size() > 1 ? std::optional<QString>(pieces[1].trimmed()) : std::nullopt;
+        const std::optional<QString> value
+            = pieces.size() > 1 ? std::optional<QString>(pieces[1].trimmed()) : std::nullopt;
         if (key == QLatin1String("Date")) {
-            m_date = LogDates::date(value.value_or(QString()));
+            m_date = DateConverterTool::shared().date(value.value_or(QString()));
         } else if (key == QLatin1String("Files Scanned")) {
             m_filesScanned = headerInteger(value.value_or(QStringLiteral("0")));
         } else if (key == QLatin1String("Files Wiped")) {
@@ -147,9 +146,8 @@ QString LogInfo::fileName() const
     return fileNameFor(date());
 }
 
-void LogInfo::addLog(bool visible, const QString& filename, const QString& filetype, const QString& log,
-                     bool counted, bool wiped, const std::optional<QString>& outputFilename, qint64 before,
-                     qint64 after)
+void LogInfo::addLog(bool visible, const QString& filename, const QString& filetype, const QString& log, bool counted,
+    bool wiped, const std::optional<QString>& outputFilename, qint64 before, qint64 after)
 {
     const QDateTime now = QDateTime::currentDateTime();
     QString name;
@@ -195,7 +193,7 @@ QString LogInfo::textLocked() const
 {
     const QChar lf = QLatin1Char('\n');
     QString text = QStringLiteral("Version: ") + QString::number(m_version) + lf;
-    text += QStringLiteral("Date: ") + LogDates::format(m_date) + lf;
+    text += QStringLiteral("Date: ") + DateConverterTool::shared().dateFmt().string(m_date) + lf;
     text += QStringLiteral("Files Scanned: ") + QString::number(m_filesScanned) + lf;
     text += QStringLiteral("Files Wiped: ") + QString::number(m_filesWiped) + lf;
     text += QStringLiteral("Total Files Wiped Over Time: ") + QString::number(m_totalFilesWipedOverTime) + lf;
@@ -248,7 +246,6 @@ void LogInfo::pruneActivityLogs()
     if (!folder)
         return;
     const QFileInfoList entries = FolderPruner::entriesNewestFirst(*folder);
-    FolderPruner::removeFrom(entries, Settings::shared().numberOfLogs, [](const QString& fileName) {
-        NotificationCenter::shared().postOnMainThread(deletedNotification, fileName);
-    });
+    FolderPruner::removeFrom(entries, Settings::shared().numberOfLogs,
+        [](const QString& fileName) { NotificationCenter::shared().postOnMainThread(deletedNotification, fileName); });
 }

@@ -1,6 +1,6 @@
 #include "engine/LogInfoRow.h"
 
-#include "engine/LogDates.h"
+#include "model/DateConverterTool.h"
 
 #include <QMimeDatabase>
 #include <QStringList>
@@ -26,8 +26,7 @@ QString pathExtension(const QString& path)
 } // namespace
 
 LogInfoRow::LogInfoRow(const QDateTime& date_, bool visible_, const QString& filename_, const QString& filetype_,
-                       const QString& log_, const std::optional<QString>& outputFilename_, qint64 b_, qint64 a_,
-                       int version_)
+    const QString& log_, const std::optional<QString>& outputFilename_, qint64 b_, qint64 a_, int version_)
     : date(date_)
     , visible(visible_)
     , filename(filename_)
@@ -57,7 +56,7 @@ LogInfoRow::LogInfoRow(const QString& line, int version_)
     for (const QString& piece : raw)
         pieces << piece.trimmed();
 
-    date = LogDates::date(pieces[0]);
+    date = DateConverterTool::shared().date(pieces[0]);
     visible = pieces[1] != QLatin1String("*");
     const QString fileField = pieces[2];
     filetype = pieces[3];
@@ -82,8 +81,9 @@ QString LogInfoRow::lineText() const
     QString fileField = filename;
     if (outputFilename)
         fileField += QStringLiteral("->") + *outputFilename;
-    QString line = LogDates::format(date) + fieldSeparator + (visible ? QString() : QStringLiteral("*"))
-        + fieldSeparator + fileField + fieldSeparator + filetype + fieldSeparator;
+    QString line = DateConverterTool::shared().dateFmt().string(date) + fieldSeparator
+        + (visible ? QString() : QStringLiteral("*")) + fieldSeparator + fileField + fieldSeparator + filetype
+        + fieldSeparator;
     if (version != 1)
         line += QString::number(b) + fieldSeparator + QString::number(a) + fieldSeparator;
     return line + log;
@@ -94,8 +94,7 @@ QString LogInfoRow::uttypeForFileName(const QString& fileName)
     static const QMimeDatabase db;
     const QString extension = pathExtension(fileName);
     if (!extension.isEmpty()) {
-        const QMimeType mime =
-            db.mimeTypeForFile(QStringLiteral("file.") + extension, QMimeDatabase::MatchExtension);
+        const QMimeType mime = db.mimeTypeForFile(QStringLiteral("file.") + extension, QMimeDatabase::MatchExtension);
         if (mime.isValid())
             return mime.name();
     }

@@ -38,7 +38,7 @@ public:
     void load() override
     {
         MetaFile::load();
-        QVariantMap values{{QStringLiteral("Orientation"), 1}};
+        QVariantMap values { { QStringLiteral("Orientation"), 1 } };
         if (!m_cleared) {
             values.insert(QStringLiteral("Make"), QStringLiteral("x"));
             values.insert(QStringLiteral("Model"), QStringLiteral("y"));
@@ -50,7 +50,7 @@ public:
     {
         const QString name = fileName();
         if (name.startsWith(QStringLiteral("clean"))) {
-            m_lastClearedKeys = {QStringLiteral("Make"), QStringLiteral("Model")};
+            m_lastClearedKeys = { QStringLiteral("Make"), QStringLiteral("Model") };
             m_cleared = true;
             return true;
         }
@@ -88,7 +88,11 @@ struct Recorder : CleaningQueueDelegate
     }
     void cleaningQueueDidClean(CleaningQueue&, MetaFile& file, bool cleaned, int processed, int total) override
     {
-        record(QStringLiteral("did %1 %2 %3 %4 %5").arg(file.fileName()).arg(cleaned).arg(processed).arg(total)
+        record(QStringLiteral("did %1 %2 %3 %4 %5")
+                   .arg(file.fileName())
+                   .arg(cleaned)
+                   .arg(processed)
+                   .arg(total)
                    .arg(file.status()));
     }
 };
@@ -112,7 +116,7 @@ protected:
     {
         ASSERT_TRUE(m_dir.isValid());
         ASSERT_TRUE(m_home.isValid());
-        for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"}) {
+        for (const char* name : { "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR" }) {
             m_saved.emplace_back(name, qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt);
             const QString folder = m_home.filePath(QString::fromLatin1(name));
             QDir().mkpath(folder);
@@ -155,10 +159,10 @@ TEST_F(CleaningQueueTest, AnEmptyRunLogsStartAndFinish)
     queue->start();
     queue->waitUntilFinished();
 
-    EXPECT_EQ(recorder.calls, (QStringList{QStringLiteral("start"), QStringLiteral("stop 0 0 0 0")}));
+    EXPECT_EQ(recorder.calls, (QStringList { QStringLiteral("start"), QStringLiteral("stop 0 0 0 0") }));
     EXPECT_EQ(rowTexts(queue->logInfo()),
-              (QStringList{QStringLiteral("*|Clear EXIF Data queue started.|0|0"),
-                           QStringLiteral("*|-> Clear EXIF Data queue finished.|0|0")}));
+        (QStringList { QStringLiteral("*|Clear EXIF Data queue started.|0|0"),
+            QStringLiteral("*|-> Clear EXIF Data queue finished.|0|0") }));
     EXPECT_EQ(queue->logInfo().filesScanned(), 0);
     EXPECT_FALSE(queue->isRunning());
 }
@@ -176,25 +180,26 @@ TEST_F(CleaningQueueTest, CountsRowsAndCallbacksOfARunWithFilesAppendedMeanwhile
     // The first file appends another one while the run is going on.
     recorder.onWillClean = [&](CleaningQueue& q, MetaFile& file) {
         if (file.fileUrl() == cleaned)
-            q.append({late});
+            q.append({ late });
     };
-    queue->append({cleaned, empty, same});
+    queue->append({ cleaned, empty, same });
     queue->start();
     queue->start(); // no second thread while running
     queue->waitUntilFinished();
 
-    EXPECT_EQ(recorder.calls, (QStringList{
-                                  QStringLiteral("start"),
-                                  QStringLiteral("will clean.jpg 0 3"),
-                                  QStringLiteral("did clean.jpg 1 1 4 Cleaned"),
-                                  QStringLiteral("will empty.jpg 1 4"),
-                                  QStringLiteral("did empty.jpg 0 2 4 No change"),
-                                  QStringLiteral("will same.png 2 4"),
-                                  QStringLiteral("did same.png 0 3 4 No change"),
-                                  QStringLiteral("will clean-late.jpg 3 4"),
-                                  QStringLiteral("did clean-late.jpg 1 4 4 Cleaned"),
-                                  QStringLiteral("stop 2 2 4 0"),
-                              }));
+    EXPECT_EQ(recorder.calls,
+        (QStringList {
+            QStringLiteral("start"),
+            QStringLiteral("will clean.jpg 0 3"),
+            QStringLiteral("did clean.jpg 1 1 4 Cleaned"),
+            QStringLiteral("will empty.jpg 1 4"),
+            QStringLiteral("did empty.jpg 0 2 4 No change"),
+            QStringLiteral("will same.png 2 4"),
+            QStringLiteral("did same.png 0 3 4 No change"),
+            QStringLiteral("will clean-late.jpg 3 4"),
+            QStringLiteral("did clean-late.jpg 1 4 4 Cleaned"),
+            QStringLiteral("stop 2 2 4 0"),
+        }));
     for (QThread* thread : recorder.threads)
         EXPECT_NE(thread, QThread::currentThread());
     EXPECT_EQ(queue->total(), 0);
@@ -205,14 +210,15 @@ TEST_F(CleaningQueueTest, CountsRowsAndCallbacksOfARunWithFilesAppendedMeanwhile
     EXPECT_EQ(log.totalFilesWipedOverTime(), m_wiped + 2);
     EXPECT_EQ(Settings::shared().filesWipedOverTime, m_wiped + 2);
     // A yes without cleared keys is reloaded (after count), a no keeps the before count.
-    EXPECT_EQ(rowTexts(log), (QStringList{
-                                 QStringLiteral("*|Clear EXIF Data queue started.|0|0"),
-                                 cleaned + QStringLiteral("|Make,Model|3|1"),
-                                 empty + QStringLiteral("||3|3"),
-                                 same + QStringLiteral("||3|3"),
-                                 late + QStringLiteral("|Make,Model|3|1"),
-                                 QStringLiteral("*|-> Clear EXIF Data queue finished.|0|0"),
-                             }));
+    EXPECT_EQ(rowTexts(log),
+        (QStringList {
+            QStringLiteral("*|Clear EXIF Data queue started.|0|0"),
+            cleaned + QStringLiteral("|Make,Model|3|1"),
+            empty + QStringLiteral("||3|3"),
+            same + QStringLiteral("||3|3"),
+            late + QStringLiteral("|Make,Model|3|1"),
+            QStringLiteral("*|-> Clear EXIF Data queue finished.|0|0"),
+        }));
     for (const LogInfoRow& row : log.logs())
         EXPECT_EQ(row.outputFilename, std::nullopt);
 }
@@ -226,7 +232,7 @@ TEST_F(CleaningQueueTest, RealSampleFilesThroughARealQueue)
 
     Recorder recorder;
     auto queue = std::make_shared<CleaningQueue>(&recorder);
-    queue->append({photo, letter});
+    queue->append({ photo, letter });
     queue->start();
     queue->waitUntilFinished();
 
@@ -249,6 +255,6 @@ TEST_F(CleaningQueueTest, RealSampleFilesThroughARealQueue)
     EXPECT_EQ(rows[3].log, QStringLiteral("-> Clear EXIF Data queue finished."));
 
     // The independent oracle: exiv2 finds no camera make in the cleaned photo.
-    const auto exiv2 = testsupport::run(QStringLiteral("exiv2"), {QStringLiteral("-pa"), photo});
+    const auto exiv2 = testsupport::run(QStringLiteral("exiv2"), { QStringLiteral("-pa"), photo });
     EXPECT_FALSE(exiv2.out.contains(QStringLiteral("Exif.Image.Make")));
 }
