@@ -6,11 +6,19 @@
 
 void PrintMode::printFile(const QString& path)
 {
-    std::printf("%s:\n", path.toUtf8().constData());
+    const QByteArray line = (path + QStringLiteral(":\n")).toUtf8();
+    std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stdout);
+    // The handlers log through the console handler, which writes to stdout
+    // too: keep our lines in order with theirs.
+    std::fflush(stdout);
     const auto file = MetaFile::create(path);
-    const MetaPropertyList& properties = file->properties();
+    printProperties(file->properties());
+}
+
+void PrintMode::printProperties(const MetaPropertyList& properties)
+{
     if (properties.empty()) {
-        std::printf("No properties.\n");
+        std::fputs("No properties.\n", stdout);
     } else if (properties.size() == 1) {
         properties.front()->printTree(0);
     } else {

@@ -1,10 +1,15 @@
 #pragma once
 
+#include "model/MetaProperty.h"
+
 #include <QString>
 
-// nixora-cli -p: prints the metadata tree of one input.
+// nixora-cli -p: prints the metadata tree of each input; cleans nothing.
 class PrintMode
 {
 public:
+    // The path line, then the tree(s) of the file at `path` (already normalised).
     static void printFile(const QString& path);
+    // "No properties.", one tree, or "Image #i:" headers before each tree.
+    static void printProperties(const MetaPropertyList& properties);
 };

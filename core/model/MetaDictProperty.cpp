@@ -1,5 +1,7 @@
 #include "model/MetaDictProperty.h"
 
+#include "model/HumanReadableTool.h"
+
 #include <QTextStream>
 
 #include <cstdio>
@@ -203,6 +205,12 @@ bool MetaDictProperty::removeProperties(const CleaningInfo& info)
 
 void MetaDictProperty::printTree(int indent) const
 {
+    const QString blanks(qMax(indent, 0), QLatin1Char(' '));
+    const QString name = nameUnavailable() ? QString() : HumanReadableTool::shared().displayName(*this);
+    const QByteArray opening = (blanks + name + QStringLiteral(": {\n")).toUtf8();
+    std::fwrite(opening.constData(), 1, static_cast<size_t>(opening.size()), stdout);
     for (const MetaPropertyPtr& child : m_children)
-        child->printTree(indent);
+        child->printTree(indent + 2);
+    const QByteArray closing = (blanks + QStringLiteral("}\n")).toUtf8();
+    std::fwrite(closing.constData(), 1, static_cast<size_t>(closing.size()), stdout);
 }

@@ -5,11 +5,14 @@
 #include "handlers/MetaFilePDF.h"
 #include "model/DateConverterTool.h"
 #include "model/Hasher.h"
+#include "model/HumanReadableTool.h"
+#include "model/MetaDictProperty.h"
 #include "model/MetaFileUtils.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QMimeDatabase>
+#include <QSet>
 
 namespace {
 
@@ -112,12 +115,36 @@ const std::optional<QByteArray>& MetaFile::thumbnail() const
 
 QStringList MetaFile::displayNames() const
 {
-    return {};
+    const HumanReadableTool& tool = HumanReadableTool::shared();
+    QStringList names;
+    QSet<QString> seen;
+    for (const MetaPropertyPtr& property : m_properties) {
+        if (!dynamic_cast<const MetaDictProperty*>(property.get()))
+            continue;
+        for (const MetaPropertyPtr& child : property->children()) {
+            const QString name = child->nameUnavailable() ? QString() : tool.displayName(*child);
+            if (!seen.contains(name)) {
+                seen.insert(name);
+                names << name;
+            }
+        }
+    }
+    return names;
 }
 
 QMap<QString, QString> MetaFile::displayValues() const
 {
-    return {};
+    const HumanReadableTool& tool = HumanReadableTool::shared();
+    QMap<QString, QString> values;
+    for (const MetaPropertyPtr& property : m_properties) {
+        if (!dynamic_cast<const MetaDictProperty*>(property.get()))
+            continue;
+        for (const MetaPropertyPtr& child : property->children()) {
+            const QString name = child->nameUnavailable() ? QString() : tool.displayName(*child);
+            values.insert(name, child->value().isNull() ? QString() : tool.displayValue(*child));
+        }
+    }
+    return values;
 }
 
 bool MetaFile::clearProperties(const CleaningInfo&, const std::optional<QString>&, const QDateTime&)

@@ -1,5 +1,6 @@
 #include "model/MetaProperty.h"
 
+#include "model/HumanReadableTool.h"
 #include "model/MetaArrayProperty.h"
 #include "model/MetaDictProperty.h"
 
@@ -146,7 +147,12 @@ QString describePlainValue(const QVariant& value)
 
 void MetaProperty::printTree(int indent) const
 {
-    std::printf("%s%s:%s = %s\n", QString(indent, QLatin1Char(' ')).toUtf8().constData(),
-                m_namespace.toUtf8().constData(), m_name.toUtf8().constData(),
-                valueDescription().toUtf8().constData());
+    const HumanReadableTool& tool = HumanReadableTool::shared();
+    QString line(qMax(indent, 0), QLatin1Char(' '));
+    if (!m_nameUnavailable)
+        line += tool.displayName(*this) + QStringLiteral(": ");
+    if (!m_value.isNull())
+        line += tool.displayValue(*this);
+    const QByteArray bytes = (line + QLatin1Char('\n')).toUtf8();
+    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout);
 }

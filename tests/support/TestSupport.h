@@ -27,3 +27,13 @@ QByteArray readAll(const QString& path);
 bool writeAll(const QString& path, const QByteArray& bytes);
 
 } // namespace testsupport
+
+#include <functional>
+
+namespace testsupport {
+
+// Runs `action` with the process's standard output sent to a temporary file
+// and answers what it wrote (C stdio and file descriptor 1 alike).
+QString captureStdout(const std::function<void()>& action);
+
+} // namespace testsupport
