@@ -1,16 +1,13 @@
 #include "PrintMode.h"
 
+#include "StandardOutput.h"
 #include "model/MetaFile.h"
 
 #include <cstdio>
 
 void PrintMode::printFile(const QString& path)
 {
-    const QByteArray line = (path + QStringLiteral(":\n")).toUtf8();
-    std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stdout);
-    // The handlers log through the console handler, which writes to stdout
-    // too: keep our lines in order with theirs.
-    std::fflush(stdout);
+    StandardOutput::line(path + QLatin1Char(':'));
     const auto file = MetaFile::create(path);
     printProperties(file->properties());
 }
@@ -18,12 +15,12 @@ void PrintMode::printFile(const QString& path)
 void PrintMode::printProperties(const MetaPropertyList& properties)
 {
     if (properties.empty()) {
-        std::fputs("No properties.\n", stdout);
+        StandardOutput::line(QStringLiteral("No properties."));
     } else if (properties.size() == 1) {
         properties.front()->printTree(0);
     } else {
         for (size_t i = 0; i < properties.size(); ++i) {
-            std::printf("Image #%zu:\n", i);
+            StandardOutput::line(QStringLiteral("Image #%1:").arg(i));
             properties[i]->printTree(0);
         }
     }

@@ -377,3 +377,14 @@ TEST(SharedTool, IsMadeOnceAcrossThreads)
     // The test binary lies in the build tree's bin folder, beside share/nixora/Tags.
     EXPECT_TRUE(seen[0]->tags().contains(QStringLiteral("EXIF")));
 }
+
+TEST(SharedTool, TagsFolderCanBeOverridden)
+{
+    const QByteArray previous = qgetenv("NIXORA_TAGS_DIR");
+    qputenv("NIXORA_TAGS_DIR", "/somewhere/Tags");
+    EXPECT_EQ(HumanReadableTool::defaultTagsFolder(), QStringLiteral("/somewhere/Tags"));
+    qunsetenv("NIXORA_TAGS_DIR");
+    EXPECT_TRUE(HumanReadableTool::defaultTagsFolder().endsWith(QStringLiteral("/share/nixora/Tags")));
+    if (!previous.isEmpty())
+        qputenv("NIXORA_TAGS_DIR", previous);
+}

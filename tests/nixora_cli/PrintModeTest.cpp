@@ -1,0 +1,100 @@
+#include "PrintMode.h"
+
+#include "model/MetaProperty.h"
+
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace testsupport;
+
+namespace {
+
+MetaPropertyPtr image(const QString& name, const QString& make)
+{
+    return MetaProperty::create(name, QVariant(QVariantMap{{QStringLiteral("Make"), make}}));
+}
+
+QString printed(const MetaPropertyList& properties)
+{
+    return captureStdout([&] { PrintMode::printProperties(properties); });
+}
+
+} // namespace
+
+TEST(PrintMode, LayoutByNumberOfTopLevelProperties)
+{
+    MetaPropertyList none;
+    EXPECT_EQ(printed(none), QStringLiteral("No properties.\n"));
+
+    MetaPropertyList one;
+    one.push_back(image(QStringLiteral("Image #0"), QStringLiteral("Canon")));
+    EXPECT_EQ(printed(one), QStringLiteral("Image #0: {\n  Make: Canon\n}\n"));
+
+    MetaPropertyList two;
+    two.push_back(image(QStringLiteral("Image #0"), QStringLiteral("Canon")));
+    two.push_back(image(QStringLiteral("Image #1"), QStringLiteral("Nikon")));
+    EXPECT_EQ(printed(two), QStringLiteral("Image #0:\n"
+                                           "Image #0: {\n  Make: Canon\n}\n"
+                                           "Image #1:\n"
+                                           "Image #1: {\n  Make: Nikon\n}\n"));
+}
+
+TEST(PrintModeCli, PrintsOnlyAndIgnoresBackupAndKeys)
+{
+    QTemporaryDir dir;
+    const QString photo = copyData(QStringLiteral("images/DSCN0010.jpg"), dir.path());
+    const QByteArray before = readAll(photo);
+
+    const ProcessResult result =
+        runCli({QStringLiteral("-p"), QStringLiteral("-b"), QStringLiteral("-k"), QStringLiteral("gps"), photo});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_TRUE(result.out.startsWith(photo + QStringLiteral(":\n"))) << result.out.toStdString();
+    EXPECT_FALSE(result.out.contains(QStringLiteral("removed: ")));
+    EXPECT_FALSE(result.out.contains(QStringLiteral("Hashes:")));
+    EXPECT_EQ(readAll(photo), before);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("DSCN0010.jpg")});
+}
+
+TEST(PrintModeCli, NothingReadableGivesNoProperties)
+{
+    QTemporaryDir dir;
+    const QString office = copyData(QStringLiteral("documents/letter.odt"), dir.path());
+    const QString missing = dir.filePath(QStringLiteral("missing.jpg"));
+    const ProcessResult result = runCli({QStringLiteral("-p"), office, missing, office});
+    EXPECT_EQ(result.exitCode, 0);
+    // Log lines of the handlers may come in between; our own lines keep their order.
+    QStringList ours;
+    for (const QString& line : result.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        if (line.endsWith(QLatin1Char(':')) || line == QLatin1String("No properties."))
+            ours << line;
+    }
+    EXPECT_EQ(ours, (QStringList{office + QLatin1Char(':'), QStringLiteral("No properties."),
+                                 missing + QLatin1Char(':'), QStringLiteral("No properties."),
+                                 office + QLatin1Char(':'), QStringLiteral("No properties.")}));
+}
+
+TEST(PrintModeCli, EverySampleOnceOrTwiceWithoutCrash)
+{
+    QTemporaryDir dir;
+    QStringList arguments{QStringLiteral("-p")};
+    for (const QString& folder : {QStringLiteral("images"), QStringLiteral("documents")}) {
+        const QStringList names = QDir(dataPath(folder)).entryList(QDir::Files, QDir::Name);
+        for (const QString& name : names)
+            arguments << copyData(folder + QLatin1Char('/') + name, dir.path());
+    }
+    ASSERT_GT(arguments.size(), 10);
+    arguments << arguments.last(); // the same path twice is printed twice
+
+    const ProcessResult result = runCli(arguments);
+    ASSERT_EQ(result.exitCode, 0) << result.out.toStdString();
+    const QStringList lines = result.out.split(QLatin1Char('\n'));
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const qsizetype expected = arguments[i] == arguments.last() ? 2 : 1;
+        EXPECT_EQ(lines.count(arguments[i] + QLatin1Char(':')), expected) << arguments[i].toStdString();
+    }
+}
