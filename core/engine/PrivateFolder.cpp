@@ -67,23 +67,25 @@ std::optional<QString> PrivateFolder::userTemporaryDirectory(Location* location)
     if (location)
         *location = Location::None;
 
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (isRuntimeFolderUsable(runtime)) {
-        if (auto folder = ensure(runtime + QStringLiteral("/nixora"))) {
-            if (location)
-                *location = Location::Runtime;
-            return folder;
+    // The cache folder first: staged copies and backups can be as large as
+    // the user's files, and the runtime folder is usually a small tmpfs that
+    // may be cleaned while the program runs.
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    if (!cache.isEmpty() && QDir::isAbsolutePath(cache) && QDir().mkpath(cache)) {
+        if (const auto base = ensure(cache + QStringLiteral("/nixora"))) {
+            if (auto folder = ensure(*base + QStringLiteral("/tmp"))) {
+                if (location)
+                    *location = Location::Cache;
+                return folder;
+            }
         }
     }
 
-    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
-    if (cache.isEmpty() || !QDir::isAbsolutePath(cache) || !QDir().mkpath(cache))
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!isRuntimeFolderUsable(runtime))
         return std::nullopt;
-    const auto base = ensure(cache + QStringLiteral("/nixora"));
-    if (!base)
-        return std::nullopt;
-    auto folder = ensure(*base + QStringLiteral("/tmp"));
+    auto folder = ensure(runtime + QStringLiteral("/nixora"));
     if (folder && location)
-        *location = Location::Cache;
+        *location = Location::Runtime;
     return folder;
 }

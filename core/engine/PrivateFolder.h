@@ -14,18 +14,18 @@ public:
     enum class Location
     {
         None,
-        // $XDG_RUNTIME_DIR/nixora
-        Runtime,
         // $XDG_CACHE_HOME/nixora/tmp
         Cache,
+        // $XDG_RUNTIME_DIR/nixora
+        Runtime,
     };
 
     // Creates `path` (mode 0700) when missing; its parent must exist. Answers
     // the path when it is safe to use, none otherwise.
     static std::optional<QString> ensure(const QString& path);
 
-    // The user's private temporary folder: $XDG_RUNTIME_DIR/nixora when the
-    // runtime folder is usable (owned by the user, mode 0700), else the cache
-    // folder's nixora/tmp; none when neither is safe. `location` tells which.
+    // The user's private temporary folder: nixora/tmp in the user's cache
+    // folder, else nixora in $XDG_RUNTIME_DIR when that is usable (owned by
+    // the user, mode 0700); none when neither is safe. `location` tells which.
     static std::optional<QString> userTemporaryDirectory(Location* location = nullptr);
 };

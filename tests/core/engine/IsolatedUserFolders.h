@@ -37,6 +37,15 @@ protected:
         }
     }
 
+    // Starts again with empty folders (for tables of cases).
+    void freshFolders()
+    {
+        TearDown();
+        QDir(m_root.path()).removeRecursively();
+        QDir().mkpath(m_root.path());
+        SetUp();
+    }
+
     QString path(const QString& relative) const { return m_root.filePath(relative); }
 
     void setFolder(const char* variable, const QString& relative)

@@ -8,6 +8,8 @@
 
 #include <QFileInfo>
 
+#include <functional>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -76,86 +78,106 @@ TEST_F(SettingsFoldersTest, FoldersThatCannotBeMadeAnswerNone)
 TEST_F(SettingsFoldersTest, TemporaryFoldersArePrivateToTheUser)
 {
     PrivateFolder::Location location;
-    EXPECT_EQ(PrivateFolder::userTemporaryDirectory(&location), runtimeFolder());
-    EXPECT_EQ(location, PrivateFolder::Location::Runtime);
+    EXPECT_EQ(PrivateFolder::userTemporaryDirectory(&location), cacheFolder());
+    EXPECT_EQ(location, PrivateFolder::Location::Cache);
 
     Settings settings(kDomain);
-    EXPECT_EQ(settings.temporaryDirectory(), runtimeFolder());
-    EXPECT_EQ(settings.cachedOutputUrl, runtimeFolder() + QStringLiteral("/CachedOutputs"));
-    EXPECT_EQ(modeOf(runtimeFolder()), 0700u);
-    EXPECT_EQ(modeOf(settings.cachedOutputUrl), 0700u);
+    EXPECT_EQ(settings.temporaryDirectory(), cacheFolder());
+    EXPECT_EQ(settings.cachedOutputUrl, cacheFolder() + QStringLiteral("/CachedOutputs"));
+    for (const QString& folder : {path(QStringLiteral("cache/nixora")), cacheFolder(), settings.cachedOutputUrl})
+        EXPECT_EQ(modeOf(folder), 0700u) << folder.toStdString();
 }
 
-// A runtime folder that is missing or open to others is not used; the
-// user's cache folder serves instead.
-TEST_F(SettingsFoldersTest, WithoutAUsableRuntimeFolderTheCacheFolderServes)
+TEST_F(SettingsFoldersTest, LooseModeOfOurOwnFolderIsTightened)
+{
+    ASSERT_TRUE(QDir().mkpath(cacheFolder()));
+    ::chmod(QFile::encodeName(cacheFolder()).constData(), 0777);
+    EXPECT_EQ(PrivateFolder::userTemporaryDirectory(), cacheFolder());
+    EXPECT_EQ(modeOf(cacheFolder()), 0700u);
+}
+
+// What another account (or a mistake) may have put in place of the cache
+// folder is never used; the runtime folder serves instead.
+TEST_F(SettingsFoldersTest, AnUnsafeCacheFolderIsRefused)
 {
     struct Case
     {
         const char* name;
         std::function<void()> prepare;
+        bool needsRoot = false;
+    };
+    const Case cases[] = {
+        {"symlink", [this] { makeLinkedFolder(cacheFolder()); }},
+        {"symlinked parent", [this] { makeLinkedFolder(path(QStringLiteral("cache/nixora"))); }},
+        {"file", [this] { testsupport::writeAll(path(QStringLiteral("cache/nixora")), "x"); }},
+        {"owned by another account", [this] { ASSERT_TRUE(makeForeignFolder(cacheFolder())); }, true},
+        {"parent owned by another account",
+         [this] { ASSERT_TRUE(makeForeignFolder(path(QStringLiteral("cache/nixora")))); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.needsRoot && ::geteuid() != 0)
+            continue;
+        freshFolders();
+        c.prepare();
+        PrivateFolder::Location location;
+        EXPECT_EQ(PrivateFolder::userTemporaryDirectory(&location), runtimeFolder());
+        EXPECT_EQ(location, PrivateFolder::Location::Runtime);
+        EXPECT_EQ(modeOf(runtimeFolder()), 0700u);
+        // A link's target is left as it was.
+        if (QFileInfo::exists(path(QStringLiteral("elsewhere")))) {
+            EXPECT_EQ(modeOf(path(QStringLiteral("elsewhere"))), 0705u);
+        }
+    }
+}
+
+// The runtime folder is the fallback only when it is the user's own, closed
+// folder, and its nixora folder is safe too; otherwise there is none.
+TEST_F(SettingsFoldersTest, TheRuntimeFolderServesOnlyWhenPrivate)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void()> prepare;
+        bool needsRoot = false;
     };
     const Case cases[] = {
         {"unset", [] { qunsetenv("XDG_RUNTIME_DIR"); }},
         {"relative", [] { qputenv("XDG_RUNTIME_DIR", "runtime"); }},
         {"missing", [this] { qputenv("XDG_RUNTIME_DIR", QFile::encodeName(path(QStringLiteral("none")))); }},
-        {"open to others",
+        {"open to others", [this] { ::chmod(QFile::encodeName(path(QStringLiteral("runtime"))).constData(), 0755); }},
+        {"symlink",
          [this] {
-             QFile::setPermissions(path(QStringLiteral("runtime")),
-                                   QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther |
-                                       QFile::ExeOther);
+             const QString target = makeLinkedFolder(path(QStringLiteral("runtime-link")));
+             ::chmod(QFile::encodeName(target).constData(), 0700);
+             qputenv("XDG_RUNTIME_DIR", QFile::encodeName(path(QStringLiteral("runtime-link"))));
          }},
+        {"nixora is a symlink", [this] { makeLinkedFolder(runtimeFolder()); }},
+        {"nixora owned by another account", [this] { ASSERT_TRUE(makeForeignFolder(runtimeFolder())); }, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TearDown();
-        SetUp();
+        if (c.needsRoot && ::geteuid() != 0)
+            continue;
+        freshFolders();
+        // No cache folder can be made under a file.
+        ASSERT_TRUE(testsupport::writeAll(path(QStringLiteral("blocked")), "x"));
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(path(QStringLiteral("blocked"))));
         c.prepare();
         PrivateFolder::Location location;
-        EXPECT_EQ(PrivateFolder::userTemporaryDirectory(&location), cacheFolder());
-        EXPECT_EQ(location, PrivateFolder::Location::Cache);
-        EXPECT_EQ(modeOf(cacheFolder()), 0700u);
-        EXPECT_EQ(modeOf(path(QStringLiteral("cache/nixora"))), 0700u);
+        EXPECT_FALSE(PrivateFolder::userTemporaryDirectory(&location));
+        EXPECT_EQ(location, PrivateFolder::Location::None);
+        Settings settings(kDomain);
+        EXPECT_FALSE(settings.temporaryDirectory());
+        EXPECT_TRUE(settings.cachedOutputUrl.isEmpty());
     }
 }
 
-TEST_F(SettingsFoldersTest, LooseModeOfOurOwnFolderIsTightened)
-{
-    ASSERT_TRUE(QDir().mkpath(runtimeFolder()));
-    ::chmod(QFile::encodeName(runtimeFolder()).constData(), 0777);
-    EXPECT_EQ(PrivateFolder::ensure(runtimeFolder()), runtimeFolder());
-    EXPECT_EQ(modeOf(runtimeFolder()), 0700u);
-}
-
-TEST_F(SettingsFoldersTest, ASymlinkInPlaceOfThePrivateFolderIsRefused)
-{
-    const QString target = makeLinkedFolder(runtimeFolder());
-    EXPECT_FALSE(PrivateFolder::ensure(runtimeFolder()));
-    EXPECT_EQ(modeOf(target), 0705u) << "the link's target must not be touched";
-
-    PrivateFolder::Location location;
-    EXPECT_EQ(PrivateFolder::userTemporaryDirectory(&location), cacheFolder());
-    EXPECT_EQ(location, PrivateFolder::Location::Cache);
-
-    // Links in place of the cache folder too: no folder at all.
-    ASSERT_TRUE(QDir(cacheFolder()).removeRecursively());
-    makeLinkedFolder(cacheFolder());
-    EXPECT_FALSE(PrivateFolder::userTemporaryDirectory(&location));
-    EXPECT_EQ(location, PrivateFolder::Location::None);
-    Settings settings(kDomain);
-    EXPECT_FALSE(settings.temporaryDirectory());
-    EXPECT_TRUE(settings.cachedOutputUrl.isEmpty());
-}
-
-TEST_F(SettingsFoldersTest, AFolderOwnedBySomeoneElseIsRefused)
+TEST_F(SettingsFoldersTest, AForeignStagingFolderInsideOurOwnIsRefused)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "needs root to give a folder to another account";
-    ASSERT_TRUE(makeForeignFolder(runtimeFolder()));
-    EXPECT_FALSE(PrivateFolder::ensure(runtimeFolder()));
-    EXPECT_EQ(PrivateFolder::userTemporaryDirectory(), cacheFolder());
-
-    // Our own temporary folder, but someone else's staging folder inside it.
+    ASSERT_TRUE(QDir().mkpath(cacheFolder()));
     ASSERT_TRUE(makeForeignFolder(cacheFolder() + QStringLiteral("/CachedOutputs")));
     Settings settings(kDomain);
     EXPECT_EQ(settings.temporaryDirectory(), cacheFolder());
