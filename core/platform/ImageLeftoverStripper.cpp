@@ -1,0 +1,188 @@
+#include "platform/ImageLeftoverStripper.h"
+
+#include <cstring>
+
+namespace {
+
+quint8 byteAt(const QByteArray& bytes, qsizetype i)
+{
+    return static_cast<quint8>(bytes.at(i));
+}
+
+bool hasPrefix(const QByteArray& bytes, qsizetype at, qsizetype end, const char* signature, qsizetype length)
+{
+    return end - at >= length && std::memcmp(bytes.constData() + at, signature, static_cast<size_t>(length)) == 0;
+}
+
+constexpr char kExif[] = "Exif\0";
+constexpr char kXmp[] = "http://ns.adobe.com/xap/1.0/\0";
+constexpr char kExtendedXmp[] = "http://ns.adobe.com/xmp/extension/\0";
+constexpr char kJfif[] = "JFIF\0";
+constexpr char kIcc[] = "ICC_PROFILE\0";
+constexpr char kAdobe[] = "Adobe";
+
+// Whether a JPEG segment (marker, payload from `at` to `end`) stays.
+bool keepJpegSegment(quint8 marker, const QByteArray& bytes, qsizetype at, qsizetype end,
+                     const ImageLeftoverStripper::Options& options)
+{
+    const auto is = [&](const char* signature, qsizetype length) { return hasPrefix(bytes, at, end, signature, length); };
+    switch (marker) {
+    case 0xE0:
+        return !options.everything || is(kJfif, sizeof kJfif - 1);
+    case 0xE1:
+        if (is(kExif, sizeof kExif - 1))
+            return true;
+        if (is(kXmp, sizeof kXmp - 1) || is(kExtendedXmp, sizeof kExtendedXmp - 1))
+            return !options.xmp && !options.everything;
+        return !options.everything;
+    case 0xE2:
+        if (is(kIcc, sizeof kIcc - 1))
+            return !options.colorProfile;
+        return !options.everything;
+    case 0xEE:
+        // The Adobe segment tells decoders how to convert the colours.
+        return !options.everything || is(kAdobe, sizeof kAdobe - 1);
+    case 0xFE:
+        return !options.everything;
+    default:
+        if (marker >= 0xE3 && marker <= 0xEF)
+            return !options.everything;
+        return true;
+    }
+}
+
+} // namespace
+
+bool ImageLeftoverStripper::isJpeg(const QByteArray& bytes)
+{
+    return bytes.size() >= 3 && byteAt(bytes, 0) == 0xFF && byteAt(bytes, 1) == 0xD8 && byteAt(bytes, 2) == 0xFF;
+}
+
+bool ImageLeftoverStripper::isPng(const QByteArray& bytes)
+{
+    return bytes.startsWith(QByteArray::fromRawData("\x89PNG\r\n\x1a\n", 8));
+}
+
+std::optional<QByteArray> ImageLeftoverStripper::strip(const QByteArray& bytes, const Options& options)
+{
+    if (isJpeg(bytes))
+        return stripJpeg(bytes, options);
+    if (isPng(bytes))
+        return stripPng(bytes, options);
+    return bytes;
+}
+
+std::optional<QByteArray> ImageLeftoverStripper::stripJpeg(const QByteArray& bytes, const Options& options)
+{
+    if (!isJpeg(bytes))
+        return std::nullopt;
+    const qsizetype size = bytes.size();
+    QByteArray out;
+    out.reserve(size);
+    out.append(bytes.constData(), 2);
+    qsizetype pos = 2;
+    while (pos < size) {
+        if (byteAt(bytes, pos) != 0xFF)
+            return std::nullopt;
+        // Fill bytes may precede a marker.
+        while (pos + 1 < size && byteAt(bytes, pos + 1) == 0xFF)
+            ++pos;
+        if (pos + 1 >= size)
+            return std::nullopt;
+        const quint8 marker = byteAt(bytes, pos + 1);
+        if (marker == 0xD9) {
+            out.append(bytes.constData() + pos, 2);
+            pos += 2;
+            if (!options.everything)
+                out.append(bytes.constData() + pos, size - pos);
+            return out;
+        }
+        if ((marker >= 0xD0 && marker <= 0xD7) || marker == 0x01) {
+            out.append(bytes.constData() + pos, 2);
+            pos += 2;
+            continue;
+        }
+        if (pos + 4 > size)
+            return std::nullopt;
+        const qsizetype length = (qsizetype(byteAt(bytes, pos + 2)) << 8) | byteAt(bytes, pos + 3);
+        const qsizetype end = pos + 2 + length;
+        if (length < 2 || end > size)
+            return std::nullopt;
+        if (keepJpegSegment(marker, bytes, pos + 4, end, options))
+            out.append(bytes.constData() + pos, end - pos);
+        pos = end;
+        if (marker != 0xDA)
+            continue;
+        // Entropy-coded data runs to the next marker that is neither a stuffed
+        // zero nor a restart marker.
+        qsizetype scan = pos;
+        while (scan + 1 < size) {
+            if (byteAt(bytes, scan) == 0xFF) {
+                const quint8 next = byteAt(bytes, scan + 1);
+                if (next != 0x00 && !(next >= 0xD0 && next <= 0xD7) && next != 0xFF)
+                    break;
+                if (next == 0xFF) {
+                    ++scan;
+                    continue;
+                }
+            }
+            ++scan;
+        }
+        if (scan + 1 >= size) {
+            // Truncated scan: keep what there is, there is no trailer to drop.
+            out.append(bytes.constData() + pos, size - pos);
+            return out;
+        }
+        out.append(bytes.constData() + pos, scan - pos);
+        pos = scan;
+    }
+    return out;
+}
+
+std::optional<QByteArray> ImageLeftoverStripper::stripPng(const QByteArray& bytes, const Options& options)
+{
+    if (!isPng(bytes))
+        return std::nullopt;
+    const qsizetype size = bytes.size();
+    QByteArray out;
+    out.reserve(size);
+    out.append(bytes.constData(), 8);
+    qsizetype pos = 8;
+    while (pos < size) {
+        if (pos + 12 > size)
+            return std::nullopt;
+        const quint32 length = (quint32(byteAt(bytes, pos)) << 24) | (quint32(byteAt(bytes, pos + 1)) << 16)
+            | (quint32(byteAt(bytes, pos + 2)) << 8) | quint32(byteAt(bytes, pos + 3));
+        if (length > 0x7fffffffu || qsizetype(length) > size - pos - 12)
+            return std::nullopt;
+        const QByteArray type = bytes.mid(pos + 4, 4);
+        const qsizetype dataAt = pos + 8;
+        const qsizetype end = dataAt + qsizetype(length) + 4;
+        bool keep = true;
+        if (type == "tEXt" || type == "zTXt" || type == "iTXt" || type == "tIME" || type == "eXIf"
+            || type == "caBX" || type == "dSIG")
+            keep = !options.everything;
+        if (type == "iTXt" && options.xmp
+            && hasPrefix(bytes, dataAt, dataAt + qsizetype(length), "XML:com.adobe.xmp\0", 18))
+            keep = false;
+        if ((type == "tEXt" || type == "zTXt" || type == "iTXt") && !options.pngTextKeywords.isEmpty()) {
+            const QByteArray data = bytes.mid(dataAt, qsizetype(length));
+            const qsizetype nul = data.indexOf('\0');
+            if (options.pngTextKeywords.contains(nul < 0 ? data : data.left(nul)))
+                keep = false;
+        }
+        if (type == "eXIf" && options.pngExif)
+            keep = false;
+        if (type == "iCCP" && options.colorProfile)
+            keep = false;
+        if (keep)
+            out.append(bytes.constData() + pos, end - pos);
+        pos = end;
+        if (type == "IEND") {
+            if (!options.everything)
+                out.append(bytes.constData() + pos, size - pos);
+            return out;
+        }
+    }
+    return out;
+}

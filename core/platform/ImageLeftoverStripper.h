@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QByteArray>
+#include <QSet>
+
+#include <optional>
+
+// Removes the metadata that Exiv2 leaves in a file when it rewrites its
+// Exif / IPTC / XMP: Extended XMP and other APPn segments, JPEG comments,
+// MPF / FlashPix data, bytes after the end of the image, PNG text, time and
+// eXIf chunks. Only the marker or chunk structure is walked; compressed image
+// data is copied unchanged. Formats other than JPEG and PNG pass unchanged.
+class ImageLeftoverStripper
+{
+public:
+    struct Options
+    {
+        bool xmp = false;          // standard and Extended XMP
+        bool everything = false;   // every leftover listed above
+        bool colorProfile = false; // ICC profile segments / iCCP
+        bool pngExif = false;      // PNG eXIf chunk (its content is rewritten elsewhere)
+        QSet<QByteArray> pngTextKeywords; // PNG text chunks to drop, by keyword
+    };
+
+    // The stripped bytes; none when the file's structure cannot be walked.
+    static std::optional<QByteArray> strip(const QByteArray& bytes, const Options& options);
+    static std::optional<QByteArray> stripJpeg(const QByteArray& bytes, const Options& options);
+    static std::optional<QByteArray> stripPng(const QByteArray& bytes, const Options& options);
+
+    static bool isJpeg(const QByteArray& bytes);
+    static bool isPng(const QByteArray& bytes);
+};
