@@ -119,7 +119,8 @@ std::optional<QByteArray> ImageLeftoverStripper::stripJpeg(const QByteArray& byt
         while (scan + 1 < size) {
             if (byteAt(bytes, scan) == 0xFF) {
                 const quint8 next = byteAt(bytes, scan + 1);
-                if (next != 0x00 && !(next >= 0xD0 && next <= 0xD7) && next != 0xFF)
+                // Bytes below 0xC0 after 0xFF name no marker: damaged scan data, kept as it is.
+                if (next >= 0xC0 && !(next >= 0xD0 && next <= 0xD7) && next != 0xFF)
                     break;
                 if (next == 0xFF) {
                     ++scan;

@@ -1,0 +1,354 @@
+#include "platform/ImageWriter.h"
+
+#include "platform/ImageLeftoverStripper.h"
+#include "platform/ImageMetadataNative.h"
+#include "platform/ImageReencoder.h"
+#include "platform/TiffPageRebuilder.h"
+
+#include <QRegularExpression>
+
+#include <exiv2/exiv2.hpp>
+
+#include <mutex>
+
+namespace {
+
+void ensureExiv2()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute);
+        Exiv2::enableBMFF(true);
+        Exiv2::XmpParser::initialize();
+    });
+}
+
+struct NativeSet
+{
+    Exiv2::ExifData exif;
+    Exiv2::IptcData iptc;
+    Exiv2::XmpData xmp;
+    std::string comment;
+};
+
+// What keeps a picture looking as it did: always carried over from the input.
+const char* const kKeptKeys[] = {
+    "Exif.Image.Orientation",     "Exif.Image.XResolution",     "Exif.Image.YResolution",
+    "Exif.Image.ResolutionUnit",  "Exif.Photo.PixelXDimension", "Exif.Photo.PixelYDimension",
+};
+const char* const kProfileKey = "Exif.Image.InterColorProfile";
+
+// Exiv2's groups for the second and later TIFF pages.
+bool isLaterPageGroup(const std::string& group)
+{
+    return group == "Thumbnail" || group == "Image2" || group == "Image3" || group.rfind("SubImage", 0) == 0;
+}
+
+std::unique_ptr<Exiv2::Image> openBytes(const QByteArray& bytes)
+{
+    auto image = Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte*>(bytes.constData()),
+                                           static_cast<long>(bytes.size()));
+    return std::unique_ptr<Exiv2::Image>(image.release());
+}
+
+QByteArray readAll(Exiv2::BasicIo& io)
+{
+    if (io.open() != 0)
+        return {};
+    QByteArray out(static_cast<qsizetype>(io.size()), Qt::Uninitialized);
+    io.seek(0, Exiv2::BasicIo::beg);
+    const long n = io.read(reinterpret_cast<Exiv2::byte*>(out.data()), static_cast<long>(out.size()));
+    io.close();
+    if (n != static_cast<long>(out.size()))
+        return {};
+    return out;
+}
+
+void eraseIf(Exiv2::ExifData& exif, const std::function<bool(const Exiv2::Exifdatum&)>& predicate)
+{
+    for (auto it = exif.begin(); it != exif.end();) {
+        if (predicate(*it))
+            it = exif.erase(it);
+        else
+            ++it;
+    }
+}
+
+NativeSet targetMetadata(const NativeSet& original, const ImageWriter::Options& options, bool tiff,
+                         bool keepProfile)
+{
+    NativeSet target;
+    if (options.replaceMetadata) {
+        if (options.replacement) {
+            const auto& native = options.replacement->native();
+            target.exif = native.exif;
+            target.iptc = native.iptc;
+            target.xmp = native.xmp;
+            target.comment = native.comment;
+        }
+    } else {
+        target = original;
+    }
+    if (options.excludeXMP)
+        target.xmp.clear();
+    if (options.excludeGPS) {
+        eraseIf(target.exif, [](const Exiv2::Exifdatum& d) {
+            return d.groupName() == "GPSInfo" || d.key() == "Exif.Image.GPSTag";
+        });
+        for (auto it = target.xmp.begin(); it != target.xmp.end();) {
+            if (it->key().rfind("Xmp.exif.GPS", 0) == 0)
+                it = target.xmp.erase(it);
+            else
+                ++it;
+        }
+    }
+    // In TIFF files the "thumbnail" group is the second page; it is handled
+    // by the page rebuild instead.
+    if (tiff)
+        eraseIf(target.exif, [](const Exiv2::Exifdatum& d) { return isLaterPageGroup(d.groupName()); });
+    else if (!options.embedThumbnail)
+        Exiv2::ExifThumb(target.exif).erase();
+    for (const char* key : kKeptKeys) {
+        const Exiv2::ExifKey exifKey(key);
+        const auto kept = original.exif.findKey(exifKey);
+        if (kept != original.exif.end() && target.exif.findKey(exifKey) == target.exif.end())
+            target.exif.add(*kept);
+    }
+    const Exiv2::ExifKey profileKey(kProfileKey);
+    const auto profile = original.exif.findKey(profileKey);
+    if (keepProfile && profile != original.exif.end() && target.exif.findKey(profileKey) == target.exif.end())
+        target.exif.add(*profile);
+    if (!keepProfile)
+        eraseIf(target.exif, [](const Exiv2::Exifdatum& d) { return d.key() == kProfileKey; });
+    return target;
+}
+
+void apply(Exiv2::Image& image, const NativeSet& target)
+{
+    image.setExifData(target.exif);
+    image.setIptcData(target.iptc);
+    image.setXmpData(target.xmp);
+    image.writeXmpFromPacket(false);
+    if (target.xmp.empty())
+        image.clearXmpPacket();
+    if (target.comment.empty())
+        image.clearComment();
+    else
+        image.setComment(target.comment);
+}
+
+bool hasLaterPages(const Exiv2::ExifData& exif)
+{
+    for (const auto& datum : exif) {
+        if (isLaterPageGroup(datum.groupName()))
+            return true;
+    }
+    return false;
+}
+
+// PNG text chunks (not decoded by Exiv2) that the edited container no longer holds.
+QSet<QByteArray> removedPngKeywords(const QByteArray& bytes, const ImageWriter::Options& options)
+{
+    QSet<QByteArray> removed;
+    if (!options.replaceMetadata || !ImageLeftoverStripper::isPng(bytes))
+        return removed;
+    qsizetype pos = 8;
+    while (pos + 12 <= bytes.size()) {
+        const quint32 length = (quint32(quint8(bytes.at(pos))) << 24) | (quint32(quint8(bytes.at(pos + 1))) << 16)
+            | (quint32(quint8(bytes.at(pos + 2))) << 8) | quint32(quint8(bytes.at(pos + 3)));
+        const QByteArray type = bytes.mid(pos + 4, 4);
+        if (qsizetype(length) > bytes.size() - pos - 12)
+            break;
+        if (type == "tEXt" || type == "zTXt" || type == "iTXt") {
+            const QByteArray data = bytes.mid(pos + 8, qsizetype(length));
+            const qsizetype nul = data.indexOf('\0');
+            const QByteArray keyword = nul < 0 ? data : data.left(nul);
+            const bool exiv2Handles = keyword.startsWith("Raw profile type ") || keyword == "XML:com.adobe.xmp";
+            const std::string pseudo = std::string(nativekeys::pngTextPrefix) + keyword.toStdString();
+            if (!exiv2Handles && (!options.replacement || !options.replacement->native().hasPseudo(pseudo)))
+                removed.insert(keyword);
+        }
+        if (type == "IEND")
+            break;
+        pos += 12 + qsizetype(length);
+    }
+    return removed;
+}
+
+QByteArray exifBlob(const Exiv2::ExifData& exif)
+{
+    if (exif.empty())
+        return {};
+    Exiv2::Blob blob;
+    Exiv2::ExifParser::encode(blob, Exiv2::littleEndian, exif);
+    if (blob.empty())
+        return {};
+    QByteArray out("Exif\0\0", 6);
+    out.append(reinterpret_cast<const char*>(blob.data()), static_cast<qsizetype>(blob.size()));
+    return out;
+}
+
+QByteArray xmpBlob(const Exiv2::XmpData& xmp)
+{
+    if (xmp.empty())
+        return {};
+    std::string packet;
+    if (Exiv2::XmpParser::encode(packet, xmp, Exiv2::XmpParser::useCompactFormat) != 0)
+        return {};
+    return QByteArray::fromStdString(packet);
+}
+
+void setReason(QString* reason, const QString& text)
+{
+    if (reason)
+        *reason = text;
+}
+
+} // namespace
+
+bool ImageWriter::canCopyLosslessly(const QByteArray& bytes)
+{
+    ensureExiv2();
+    try {
+        const int type = Exiv2::ImageFactory::getType(reinterpret_cast<const Exiv2::byte*>(bytes.constData()),
+                                                      static_cast<long>(bytes.size()));
+        if (type == Exiv2::ImageType::none || type == Exiv2::ImageType::bmff)
+            return false;
+        return Exiv2::ImageFactory::checkMode(type, Exiv2::mdExif) == Exiv2::amReadWrite;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool ImageWriter::canWrite(const QByteArray& bytes)
+{
+    return canCopyLosslessly(bytes) || ImageReencoder::canReencode(bytes);
+}
+
+std::optional<QByteArray> ImageWriter::copyImage(const QByteArray& bytes, const Options& options, QString* reason)
+{
+    ensureExiv2();
+    try {
+        auto source = openBytes(bytes);
+        if (!source) {
+            setReason(reason, QStringLiteral("not an image Exiv2 can read"));
+            return std::nullopt;
+        }
+        source->readMetadata();
+        NativeSet original{source->exifData(), source->iptcData(), source->xmpData(), source->comment()};
+        const bool tiff = source->imageType() == Exiv2::ImageType::tiff;
+
+        if (!canCopyLosslessly(bytes)) {
+            const NativeSet target = targetMetadata(original, options, false, true);
+            ImageReencoder::Blobs blobs{exifBlob(target.exif), xmpBlob(target.xmp), true};
+            return ImageReencoder::reencode(bytes, blobs, reason);
+        }
+
+        const NativeSet target = targetMetadata(original, options, tiff, true);
+        QByteArray working = bytes;
+        if (tiff && (options.clearAll || hasLaterPages(original.exif))) {
+            TiffPageRebuilder::Options rebuild;
+            rebuild.everything = options.clearAll;
+            rebuild.xmp = options.excludeXMP;
+            rebuild.namePatterns = options.laterPageKeys;
+            auto rebuilt = TiffPageRebuilder::rebuild(bytes, rebuild, reason);
+            if (!rebuilt)
+                return std::nullopt;
+            working = *rebuilt;
+        } else {
+            ImageLeftoverStripper::Options strip;
+            strip.xmp = options.excludeXMP;
+            strip.everything = options.clearAll;
+            // Exiv2 writes PNG Exif as a text chunk and would leave a stale eXIf chunk.
+            strip.pngExif = true;
+            strip.pngTextKeywords = removedPngKeywords(bytes, options);
+            auto stripped = ImageLeftoverStripper::strip(bytes, strip);
+            if (!stripped) {
+                setReason(reason, QStringLiteral("the file's structure cannot be walked"));
+                return std::nullopt;
+            }
+            working = *stripped;
+        }
+
+        std::unique_ptr<Exiv2::Image> image;
+        if (working.size() == bytes.size() && working == bytes) {
+            image = std::move(source);
+        } else {
+            image = openBytes(working);
+            if (!image) {
+                setReason(reason, QStringLiteral("the stripped file cannot be read"));
+                return std::nullopt;
+            }
+            image->readMetadata();
+        }
+        apply(*image, target);
+        image->writeMetadata();
+        QByteArray out = readAll(image->io());
+        if (out.isEmpty()) {
+            setReason(reason, QStringLiteral("Exiv2 produced no output"));
+            return std::nullopt;
+        }
+        return out;
+    } catch (const std::exception&) {
+        setReason(reason, QStringLiteral("Exiv2 could not write the metadata"));
+        return std::nullopt;
+    }
+}
+
+std::optional<QByteArray> ImageWriter::reencodeWithoutProfile(const QByteArray& bytes, QString* reason)
+{
+    ensureExiv2();
+    try {
+        auto source = openBytes(bytes);
+        if (!source) {
+            setReason(reason, QStringLiteral("not an image Exiv2 can read"));
+            return std::nullopt;
+        }
+        source->readMetadata();
+        const NativeSet original{source->exifData(), source->iptcData(), source->xmpData(), source->comment()};
+        Options none;
+        none.replaceMetadata = true;
+        none.embedThumbnail = false;
+        none.clearAll = true;
+        const bool tiff = source->imageType() == Exiv2::ImageType::tiff;
+        const NativeSet target = targetMetadata(original, none, tiff, false);
+
+        if (tiff) {
+            // Lossless for TIFF: the pages are copied without their profiles.
+            TiffPageRebuilder::Options rebuild;
+            rebuild.everything = true;
+            rebuild.colorProfile = true;
+            rebuild.xmp = true;
+            auto rebuilt = TiffPageRebuilder::rebuild(bytes, rebuild, reason);
+            if (!rebuilt)
+                return std::nullopt;
+            auto image = openBytes(*rebuilt);
+            image->readMetadata();
+            apply(*image, target);
+            image->writeMetadata();
+            return readAll(image->io());
+        }
+        const bool exiv2Writes = canCopyLosslessly(bytes);
+        ImageReencoder::Blobs blobs;
+        if (!exiv2Writes)
+            blobs.exif = exifBlob(target.exif);
+        auto encoded = ImageReencoder::reencode(bytes, blobs, reason);
+        if (!encoded || !exiv2Writes)
+            return encoded;
+        // libvips writes a default Exif block of its own: keep only what shows
+        // the picture as it was.
+        auto image = openBytes(*encoded);
+        if (!image)
+            return std::nullopt;
+        image->readMetadata();
+        apply(*image, target);
+        image->writeMetadata();
+        QByteArray out = readAll(image->io());
+        if (out.isEmpty())
+            return std::nullopt;
+        return out;
+    } catch (const std::exception&) {
+        setReason(reason, QStringLiteral("the image could not be re-encoded"));
+        return std::nullopt;
+    }
+}
