@@ -1,0 +1,434 @@
+#include "platform/ImageSource.h"
+
+#include "engine/Logger.h"
+#include "platform/ImageMetadataBuilder.h"
+#include "platform/ImageMetadataNative.h"
+#include "platform/PngTextChunks.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <exiv2/exiv2.hpp>
+#include <lcms2.h>
+#include <libheif/heif.h>
+#include <tiffio.h>
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+namespace {
+
+const Logger& logger()
+{
+    static const Logger instance(QStringLiteral("ImageSource"));
+    return instance;
+}
+
+void initialiseLibraries()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        // Without BMFF support HEIF files read as QuickTime and lose their metadata.
+        Exiv2::enableBMFF(true);
+        Exiv2::XmpParser::initialize();
+        // Library warnings about odd files are not ours to print.
+        Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute);
+        TIFFSetWarningHandler(nullptr);
+        TIFFSetErrorHandler(nullptr);
+        cmsSetLogErrorHandler(nullptr);
+    });
+}
+
+QString iccDescription(const unsigned char* data, size_t size)
+{
+    if (!data || size < 128)
+        return QString();
+    cmsHPROFILE profile = cmsOpenProfileFromMem(data, static_cast<cmsUInt32Number>(size));
+    if (!profile)
+        return QString();
+    QString description;
+    const cmsUInt32Number length = cmsGetProfileInfoASCII(profile, cmsInfoDescription, "en", "US", nullptr, 0);
+    if (length > 1) {
+        std::vector<char> buffer(length);
+        cmsGetProfileInfoASCII(profile, cmsInfoDescription, "en", "US", buffer.data(), length);
+        description = QString::fromLatin1(buffer.data()).trimmed();
+    }
+    cmsCloseProfile(profile);
+    return description;
+}
+
+void addProfile(QVariantMap& properties, const unsigned char* data, size_t size)
+{
+    const QString name = iccDescription(data, size);
+    if (!name.isEmpty())
+        properties.insert(QStringLiteral("ProfileName"), name);
+}
+
+void addExifProperties(QVariantMap& properties, const Exiv2::ExifData& exif)
+{
+    auto orientation = exif.findKey(Exiv2::ExifKey("Exif.Image.Orientation"));
+    if (orientation != exif.end() && orientation->count() > 0)
+        properties.insert(QStringLiteral("Orientation"), static_cast<int>(orientation->toLong()));
+}
+
+// libtiff over bytes in memory.
+struct TiffMemory
+{
+    const QByteArray* bytes;
+    toff_t position = 0;
+
+    static tsize_t read(thandle_t handle, tdata_t buffer, tsize_t size)
+    {
+        auto* self = static_cast<TiffMemory*>(handle);
+        const toff_t total = static_cast<toff_t>(self->bytes->size());
+        if (self->position >= total || size <= 0)
+            return 0;
+        const toff_t count = std::min<toff_t>(static_cast<toff_t>(size), total - self->position);
+        std::memcpy(buffer, self->bytes->constData() + self->position, count);
+        self->position += count;
+        return static_cast<tsize_t>(count);
+    }
+    static tsize_t write(thandle_t, tdata_t, tsize_t) { return 0; }
+    static toff_t seek(thandle_t handle, toff_t offset, int whence)
+    {
+        auto* self = static_cast<TiffMemory*>(handle);
+        toff_t base = 0;
+        if (whence == SEEK_CUR)
+            base = self->position;
+        else if (whence == SEEK_END)
+            base = static_cast<toff_t>(self->bytes->size());
+        self->position = base + offset;
+        return self->position;
+    }
+    static int close(thandle_t) { return 0; }
+    static toff_t size(thandle_t handle) { return static_cast<toff_t>(static_cast<TiffMemory*>(handle)->bytes->size()); }
+    static int map(thandle_t, tdata_t*, toff_t*) { return 0; }
+    static void unmap(thandle_t, tdata_t, toff_t) {}
+};
+
+// Offsets of the IFDs of every page of a classic TIFF.
+std::vector<uint64_t> tiffPageOffsets(const QByteArray& bytes)
+{
+    std::vector<uint64_t> offsets;
+    TiffMemory memory{&bytes};
+    TIFF* tiff = TIFFClientOpen("memory", "rm", &memory, TiffMemory::read, TiffMemory::write, TiffMemory::seek,
+                                TiffMemory::close, TiffMemory::size, TiffMemory::map, TiffMemory::unmap);
+    if (!tiff)
+        return offsets;
+    do {
+        offsets.push_back(TIFFCurrentDirOffset(tiff));
+    } while (offsets.size() < 100000 && TIFFReadDirectory(tiff));
+    TIFFClose(tiff);
+    return offsets;
+}
+
+struct HeifDeleter
+{
+    void operator()(heif_context* context) const { heif_context_free(context); }
+    void operator()(heif_image_handle* handle) const { heif_image_handle_release(handle); }
+};
+
+std::string heifMetadata(heif_image_handle* handle, heif_item_id id)
+{
+    const size_t size = heif_image_handle_get_metadata_size(handle, id);
+    std::string data(size, '\0');
+    if (size == 0 || heif_image_handle_get_metadata(handle, id, data.data()).code != heif_error_Ok)
+        return std::string();
+    return data;
+}
+
+// An Exif block of a HEIF file starts with the offset of its TIFF header.
+void decodeHeifExif(const std::string& block, Exiv2::ExifData& exif)
+{
+    if (block.size() < 4)
+        return;
+    const auto* data = reinterpret_cast<const unsigned char*>(block.data());
+    const uint32_t skip = (uint32_t(data[0]) << 24) | (uint32_t(data[1]) << 16) | (uint32_t(data[2]) << 8) | data[3];
+    if (skip > block.size() - 4)
+        return;
+    const size_t start = 4 + skip;
+    Exiv2::ExifParser::decode(exif, data + start, static_cast<uint32_t>(block.size() - start));
+}
+
+struct Image
+{
+    ImageMetadataRef metadata;
+    QVariantMap properties;
+    bool readable = true;
+};
+
+} // namespace
+
+struct ImageSource::Impl
+{
+    QByteArray bytes;
+    QString path;
+    QString mimeType;
+    std::vector<Image> images;
+};
+
+std::unique_ptr<ImageSource> ImageSource::open(const QString& path)
+{
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
+        logger().debug(QStringLiteral("Cannot read ") + path);
+        return nullptr;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        logger().debug(QStringLiteral("Cannot read ") + path);
+        return nullptr;
+    }
+    return openData(bytes, path);
+}
+
+namespace {
+
+void readPngText(const QByteArray& bytes, const std::string& comment, std::vector<ImageMetadataPseudoEntry>& pseudo)
+{
+    for (auto& [keyword, text] : readPngTextChunks(bytes.constData(), static_cast<size_t>(bytes.size()))) {
+        // What Exiv2 decodes itself is shown from its own data.
+        if (keyword == "XML:com.adobe.xmp" || keyword.rfind("Raw profile type", 0) == 0
+            || (keyword == "Description" && !comment.empty()))
+            continue;
+        pseudo.push_back({nativekeys::pngTextPrefix + keyword, std::move(text)});
+    }
+}
+
+bool readHeif(const QByteArray& bytes, std::vector<Image>& images)
+{
+    std::unique_ptr<heif_context, HeifDeleter> context(heif_context_alloc());
+    if (!context
+        || heif_context_read_from_memory_without_copy(context.get(), bytes.constData(),
+                                                      static_cast<size_t>(bytes.size()), nullptr)
+               .code
+            != heif_error_Ok)
+        return false;
+    const int count = heif_context_get_number_of_top_level_images(context.get());
+    if (count <= 0)
+        return false;
+    std::vector<heif_item_id> ids(static_cast<size_t>(count));
+    heif_context_get_list_of_top_level_image_IDs(context.get(), ids.data(), count);
+    // The primary image comes first, as image 0.
+    heif_item_id primary = 0;
+    if (heif_context_get_primary_image_ID(context.get(), &primary).code == heif_error_Ok) {
+        auto it = std::find(ids.begin(), ids.end(), primary);
+        if (it != ids.end())
+            std::rotate(ids.begin(), it, it + 1);
+    }
+    for (heif_item_id id : ids) {
+        Image image;
+        heif_image_handle* raw = nullptr;
+        if (heif_context_get_image_handle(context.get(), id, &raw).code != heif_error_Ok || !raw) {
+            image.readable = false;
+            images.push_back(std::move(image));
+            continue;
+        }
+        std::unique_ptr<heif_image_handle, HeifDeleter> handle(raw);
+        ImageMetadata::Native native;
+        const int blocks = heif_image_handle_get_number_of_metadata_blocks(handle.get(), nullptr);
+        std::vector<heif_item_id> blockIds(static_cast<size_t>(std::max(blocks, 0)));
+        if (blocks > 0)
+            heif_image_handle_get_list_of_metadata_block_IDs(handle.get(), nullptr, blockIds.data(), blocks);
+        try {
+            for (heif_item_id block : blockIds) {
+                const std::string type = heif_image_handle_get_metadata_type(handle.get(), block);
+                const char* contentType = heif_image_handle_get_metadata_content_type(handle.get(), block);
+                if (type == "Exif") {
+                    decodeHeifExif(heifMetadata(handle.get(), block), native.exif);
+                } else if (type == "mime" && contentType && std::string(contentType) == "application/rdf+xml") {
+                    Exiv2::XmpParser::decode(native.xmp, heifMetadata(handle.get(), block));
+                }
+            }
+        } catch (const std::exception&) {
+            image.readable = false;
+        }
+        image.properties.insert(QStringLiteral("PixelWidth"), heif_image_handle_get_width(handle.get()));
+        image.properties.insert(QStringLiteral("PixelHeight"), heif_image_handle_get_height(handle.get()));
+        const size_t profileSize = heif_image_handle_get_raw_color_profile_size(handle.get());
+        if (profileSize > 0) {
+            std::vector<unsigned char> profile(profileSize);
+            if (heif_image_handle_get_raw_color_profile(handle.get(), profile.data()).code == heif_error_Ok)
+                addProfile(image.properties, profile.data(), profile.size());
+        }
+        addExifProperties(image.properties, native.exif);
+        if (image.readable)
+            image.metadata = ImageMetadataBuilder::build(std::move(native), {});
+        images.push_back(std::move(image));
+    }
+    return true;
+}
+
+// Later pages of a TIFF: Exiv2 decodes the page's IFD as if it were the first.
+void readTiffPages(const QByteArray& bytes, std::vector<Image>& images)
+{
+    const std::vector<uint64_t> offsets = tiffPageOffsets(bytes);
+    if (offsets.size() < 2 || bytes.size() < 8 || (bytes[2] != 42 && bytes[3] != 42))
+        return;
+    const bool littleEndian = bytes[0] == 'I';
+    QByteArray page = bytes;
+    char* data = page.data();
+    for (size_t i = 1; i < offsets.size(); ++i) {
+        Image image;
+        const uint64_t offset = offsets[i];
+        if (offset > 0xffffffffu) {
+            image.readable = false;
+            images.push_back(std::move(image));
+            continue;
+        }
+        for (int b = 0; b < 4; ++b) {
+            const int shift = littleEndian ? 8 * b : 8 * (3 - b);
+            data[4 + b] = static_cast<char>((offset >> shift) & 0xff);
+        }
+        ImageMetadata::Native native;
+        try {
+            Exiv2::TiffParser::decode(native.exif, native.iptc, native.xmp,
+                                      reinterpret_cast<const Exiv2::byte*>(data), static_cast<uint32_t>(page.size()));
+        } catch (const std::exception&) {
+            image.readable = false;
+        }
+        auto width = native.exif.findKey(Exiv2::ExifKey("Exif.Image.ImageWidth"));
+        auto height = native.exif.findKey(Exiv2::ExifKey("Exif.Image.ImageLength"));
+        if (width != native.exif.end() && height != native.exif.end()) {
+            image.properties.insert(QStringLiteral("PixelWidth"), static_cast<int>(width->toLong()));
+            image.properties.insert(QStringLiteral("PixelHeight"), static_cast<int>(height->toLong()));
+        }
+        auto profile = native.exif.findKey(Exiv2::ExifKey("Exif.Image.InterColorProfile"));
+        if (profile != native.exif.end()) {
+            std::vector<unsigned char> buffer(profile->size());
+            profile->copy(buffer.data(), Exiv2::littleEndian);
+            addProfile(image.properties, buffer.data(), buffer.size());
+        }
+        addExifProperties(image.properties, native.exif);
+        if (image.readable) {
+            ImageMetadataBuilder::Options options;
+            options.ifd1IsPage = true;
+            image.metadata = ImageMetadataBuilder::build(std::move(native), options);
+        }
+        images.push_back(std::move(image));
+    }
+}
+
+} // namespace
+
+std::unique_ptr<ImageSource> ImageSource::openData(const QByteArray& bytes, const QString& path)
+{
+    initialiseLibraries();
+    if (bytes.isEmpty())
+        return nullptr;
+
+    auto impl = std::make_unique<Impl>();
+    impl->bytes = bytes;
+    impl->path = path;
+
+    Exiv2::Image::AutoPtr image;
+    try {
+        image = Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte*>(impl->bytes.constData()),
+                                          static_cast<long>(impl->bytes.size()));
+    } catch (const std::exception&) {
+        image.reset();
+    }
+    if (!image.get()) {
+        logger().debug(QStringLiteral("No readable image: ") + path);
+        return nullptr;
+    }
+
+    Image first;
+    try {
+        image->readMetadata();
+    } catch (const std::exception&) {
+        // A file whose metadata cannot be read is not cleaned on a partial view.
+        logger().debug(QStringLiteral("Cannot read the metadata of ") + path);
+        first.readable = false;
+    }
+    try {
+        impl->mimeType = QString::fromStdString(image->mimeType());
+    } catch (const std::exception&) {
+        impl->mimeType.clear();
+    }
+    const int type = image->imageType();
+
+    if (type == Exiv2::ImageType::bmff) {
+        const char* heifMime = heif_get_file_mime_type(reinterpret_cast<const uint8_t*>(impl->bytes.constData()),
+                                                       static_cast<int>(std::min<qsizetype>(impl->bytes.size(), 1 << 20)));
+        if (heifMime && *heifMime)
+            impl->mimeType = QString::fromLatin1(heifMime);
+        if (readHeif(impl->bytes, impl->images))
+            return std::unique_ptr<ImageSource>(new ImageSource(std::move(impl)));
+    }
+
+    try {
+        if (image->pixelWidth() > 0 && image->pixelHeight() > 0) {
+            first.properties.insert(QStringLiteral("PixelWidth"), image->pixelWidth());
+            first.properties.insert(QStringLiteral("PixelHeight"), image->pixelHeight());
+        }
+        if (image->iccProfileDefined()) {
+            const Exiv2::DataBuf* profile = image->iccProfile();
+            addProfile(first.properties, profile->pData_, static_cast<size_t>(profile->size_));
+        }
+        if (first.readable) {
+            addExifProperties(first.properties, image->exifData());
+            ImageMetadata::Native native;
+            native.exif = std::move(image->exifData());
+            native.iptc = std::move(image->iptcData());
+            native.xmp = std::move(image->xmpData());
+            native.comment = image->comment();
+            if (type == Exiv2::ImageType::png)
+                readPngText(impl->bytes, native.comment, native.pseudo);
+            ImageMetadataBuilder::Options options;
+            options.ifd1IsPage = type == Exiv2::ImageType::tiff;
+            first.metadata = ImageMetadataBuilder::build(std::move(native), options);
+        }
+    } catch (const std::exception&) {
+        logger().debug(QStringLiteral("Cannot read the metadata of ") + path);
+        first.readable = false;
+        first.metadata.reset();
+    }
+    impl->images.push_back(std::move(first));
+    if (type == Exiv2::ImageType::tiff)
+        readTiffPages(impl->bytes, impl->images);
+    return std::unique_ptr<ImageSource>(new ImageSource(std::move(impl)));
+}
+
+ImageSource::ImageSource(std::unique_ptr<Impl> impl)
+    : d(std::move(impl))
+{
+}
+
+ImageSource::~ImageSource() = default;
+
+int ImageSource::count() const
+{
+    return static_cast<int>(d->images.size());
+}
+
+std::optional<QString> ImageSource::typeIdentifier() const
+{
+    if (d->mimeType.isEmpty())
+        return std::nullopt;
+    return d->mimeType;
+}
+
+std::optional<QVariantMap> ImageSource::properties() const
+{
+    QVariantMap properties;
+    properties.insert(QStringLiteral("FileSize"), static_cast<qlonglong>(d->bytes.size()));
+    return properties;
+}
+
+ImageMetadataRef ImageSource::metadataAtIndex(int index) const
+{
+    if (index < 0 || index >= count())
+        return nullptr;
+    const Image& image = d->images[static_cast<size_t>(index)];
+    return image.readable ? image.metadata : nullptr;
+}
+
+std::optional<QVariantMap> ImageSource::propertiesAtIndex(int index) const
+{
+    if (index < 0 || index >= count())
+        return std::nullopt;
+    return d->images[static_cast<size_t>(index)].properties;
+}
