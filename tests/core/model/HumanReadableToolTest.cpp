@@ -233,7 +233,7 @@ TEST(TagTables, ShippedTablesAllLoadAndTranslate)
         {"tiff:Orientation", "6", "Right-top (rotate 90° clockwise to view)"},
         {"tiff:ResolutionUnit", "2", "Inches"},
         {"tiff:YCbCrPositioning", "1", "Centered"},
-        {"tiff:Compression", "6", "JPEG (old-style)"},
+        {"tiff:Compression", "6", "JPEG (old-style, as in EXIF thumbnails)"},
         {"exif:ExposureProgram", "1", "Manual"},
         {"exif:MeteringMode", "5", "Pattern"},
         {"exif:LightSource", "0", "Unknown"},
