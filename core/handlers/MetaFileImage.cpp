@@ -1,6 +1,303 @@
 #include "handlers/MetaFileImage.h"
 
+#include "engine/Logger.h"
+#include "engine/Settings.h"
+#include "model/MetaDictProperty.h"
+#include "platform/ImageSource.h"
+#include "platform/ImageWriter.h"
+#include "platform/SafeFileReplacer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
+
+namespace {
+
+const Logger& logger()
+{
+    static const Logger instance(QStringLiteral("MetaFileImage"));
+    return instance;
+}
+
+struct Identity
+{
+    qint64 size = -1;
+    qint64 modifiedNs = 0;
+    quint64 inode = 0;
+    quint64 device = 0;
+};
+
+std::optional<Identity> identityOf(const QString& path)
+{
+    struct stat st
+    {
+    };
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return std::nullopt;
+    return Identity{static_cast<qint64>(st.st_size),
+                    static_cast<qint64>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+                    static_cast<quint64>(st.st_ino), static_cast<quint64>(st.st_dev)};
+}
+
+QString joined(const QString& folder, const QString& name)
+{
+    return QDir(folder).filePath(name);
+}
+
+} // namespace
+
 MetaFileImage::MetaFileImage(const QString& path)
     : MetaFile(path)
 {
+}
+
+MetaFileImage::~MetaFileImage() = default;
+
+const QByteArray* MetaFileImage::currentBytes()
+{
+    const auto identity = identityOf(m_fileUrl);
+    if (!identity) {
+        m_snapshot.reset();
+        return nullptr;
+    }
+    if (m_snapshot && m_snapshot->size == identity->size && m_snapshot->modifiedNs == identity->modifiedNs
+        && m_snapshot->inode == identity->inode && m_snapshot->device == identity->device)
+        return &m_snapshot->bytes;
+    QFile file(m_fileUrl);
+    if (!file.open(QIODevice::ReadOnly)) {
+        m_snapshot.reset();
+        return nullptr;
+    }
+    Snapshot snapshot{file.readAll(), identity->size, identity->modifiedNs, identity->inode, identity->device};
+    if (file.error() != QFileDevice::NoError || snapshot.bytes.size() != identity->size) {
+        m_snapshot.reset();
+        return nullptr;
+    }
+    m_source.reset();
+    m_snapshot = std::move(snapshot);
+    return &m_snapshot->bytes;
+}
+
+void MetaFileImage::rememberWritten(const QString& path, const QByteArray& bytes)
+{
+    const auto identity = identityOf(path);
+    if (!identity || identity->size != bytes.size()) {
+        m_snapshot.reset();
+        return;
+    }
+    m_source.reset();
+    m_snapshot = Snapshot{bytes, identity->size, identity->modifiedNs, identity->inode, identity->device};
+}
+
+void MetaFileImage::load()
+{
+    MetaFile::load();
+    m_properties.clear();
+    m_sourceProperties.reset();
+    if (!readAttributes())
+        return;
+
+    const QByteArray* bytes = currentBytes();
+    if (bytes && !m_source)
+        m_source = ImageSource::openData(*bytes, m_fileUrl);
+    if (!bytes || !m_source) {
+        m_source.reset();
+        logger().error(QStringLiteral("Failed to create image source ") + m_fileUrl);
+        return;
+    }
+    m_count = m_source->count();
+    m_imageType = m_source->typeIdentifier();
+    m_sourceProperties = m_source->properties();
+
+    for (int i = 0; i < m_count; ++i) {
+        const ImageMetadataRef metadata = m_source->metadataAtIndex(i);
+        if (!metadata) {
+            logger().error(QStringLiteral("Failed to read image properties ") + m_fileUrl);
+            return;
+        }
+        PropertyValue value;
+        if (auto copy = metadata->mutableCopy())
+            value = PropertyValue(ImageMetadataRef(copy));
+        m_properties.push_back(
+            MetaProperty::create(QStringLiteral("Image #") + QString::number(i), value, QVariant(), nullptr, false));
+
+        const auto imageProperties = m_source->propertiesAtIndex(i);
+        if (!imageProperties || !imageProperties->contains(QStringLiteral("ProfileName")))
+            continue;
+        const QVariant profile = imageProperties->value(QStringLiteral("ProfileName"));
+        for (auto& node : m_properties) {
+            auto* dict = dynamic_cast<MetaDictProperty*>(node.get());
+            if (!dict)
+                continue;
+            PropertyValue profileValue;
+            if (profile.typeId() == QMetaType::QString)
+                profileValue = PropertyValue(profile);
+            dict->mutableChildren().push_back(std::make_unique<MetaProperty>(
+                QStringLiteral("ProfileName"), profileValue, QVariant(), nullptr, false));
+        }
+    }
+    if (m_count > 0)
+        m_valid = true;
+}
+
+bool MetaFileImage::clearProperties(const CleaningInfo& info, const std::optional<QString>& outputFolderUrl,
+                                    const QDateTime& date)
+{
+    const QMap<QString, QString> before = displayValues();
+    m_lastOutputFileUrl.reset();
+    const QString name = outputFileName(outputFolderUrl, date);
+    m_lastClearedKeys.clear();
+    if (m_properties.empty())
+        return false;
+
+    bool matched = false;
+    for (auto& node : m_properties) {
+        if (auto* dict = dynamic_cast<MetaDictProperty*>(node.get()))
+            matched = dict->removeProperties(info) || matched;
+    }
+    if (!matched) {
+        logger().warning(QStringLiteral("-> ") + m_fileUrl + QStringLiteral(": No change (no EXIF property found)"));
+        return false;
+    }
+
+    // A folder of this run's own inside the private temporary folder, so that
+    // runs cleaning files of the same name cannot meet.
+    const auto temporary = Settings::shared().temporaryDirectory();
+    QTemporaryDir scratch(joined(temporary.value_or(QDir::tempPath()), QStringLiteral("nixora-clean-XXXXXX")));
+    if (!scratch.isValid()) {
+        logger().error(QStringLiteral("-> Error saving edited image for ") + m_fileUrl);
+        return false;
+    }
+    const QString folder = scratch.path();
+    if (!writeChanges(info, folder, name)) {
+        m_lastWritten.clear();
+        return false;
+    }
+    const QString cleanedPath = joined(folder, name);
+    const QByteArray cleanedBytes = std::exchange(m_lastWritten, QByteArray());
+
+    load();
+
+    const std::unique_ptr<MetaFile> cleaned = MetaFile::create(cleanedPath);
+    const QMap<QString, QString> after = cleaned->displayValues();
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        const auto found = after.constFind(it.key());
+        if (found == after.cend() || found.value() != it.value())
+            m_lastClearedKeys.append(it.key());
+    }
+    if (m_lastClearedKeys.isEmpty() && m_hash != cleaned->hash() && !Settings::shared().clearColorProfiles)
+        m_lastClearedKeys = QStringList{QStringLiteral("*")};
+
+    if (m_lastClearedKeys.isEmpty()) {
+        QFile::remove(cleanedPath);
+        m_snapshot.reset();
+        return true;
+    }
+
+    const QString destination = outputFolderUrl ? joined(*outputFolderUrl, name) : m_fileUrl;
+    QString error;
+    // Renamed over the destination in one step: the input stays whole until
+    // its replacement is complete.
+    if (!SafeFileReplacer::replace(destination, cleanedBytes, &error, m_fileUrl)) {
+        logger().error(QStringLiteral("-> Error saving edited image for ") + m_fileUrl + QStringLiteral(": ") + error);
+        m_lastClearedKeys.clear();
+        m_snapshot.reset();
+        return false;
+    }
+    QFile::remove(cleanedPath);
+    if (!outputFolderUrl)
+        rememberWritten(destination, cleanedBytes);
+    load();
+    // The object may be kept after the run; it need not keep the file's bytes.
+    m_snapshot.reset();
+    m_source.reset();
+    return true;
+}
+
+bool MetaFileImage::writeChanges(const CleaningInfo& info, const std::optional<QString>& outputFolderUrl,
+                                 const QString& outputFilename)
+{
+    if (!m_imageType) {
+        logger().error(QStringLiteral("-> Failed to get image type ") + m_fileUrl);
+        return false;
+    }
+    const QByteArray* bytes = currentBytes();
+    if (bytes && !m_source)
+        m_source = ImageSource::openData(*bytes, m_fileUrl);
+    if (!bytes || !m_source) {
+        logger().error(QStringLiteral("Failed to create image source ") + m_fileUrl);
+        return false;
+    }
+    const Settings& settings = Settings::shared();
+    const QString staging = joined(settings.cachedOutputUrl, outputFilename);
+    if (settings.cachedOutputUrl.isEmpty() || !ImageWriter::canWrite(*bytes)) {
+        logger().error(QStringLiteral("-> Error editing image ") + staging);
+        return false;
+    }
+
+    ImageWriter::Options options;
+    options.excludeXMP = info.clearXMPInfo || info.clearAllProperties;
+    options.excludeGPS = info.clearGPSInfo || info.clearAllProperties;
+    if (info.clearAllProperties) {
+        options.replaceMetadata = true;
+        options.embedThumbnail = false;
+        options.clearAll = true;
+    } else if (!settings.cleaningKeyPaths.isEmpty() && !m_properties.empty()
+               && m_properties.front()->value().container()) {
+        options.replaceMetadata = true;
+        options.replacement = m_properties.front()->value().container();
+    }
+    if (info.clearCustomProperties)
+        options.laterPageKeys = info.cleaningKeyPaths;
+    if (info.clearGPSInfo)
+        options.laterPageKeys.append(QStringLiteral("*gps*"));
+    const QString target = outputFolderUrl ? joined(*outputFolderUrl, outputFilename) : m_fileUrl;
+
+    const auto properties = m_source->propertiesAtIndex(0);
+    const bool reencode = properties && properties->value(QStringLiteral("ProfileName")).typeId() == QMetaType::QString
+        && settings.clearColorProfiles;
+    QString reason;
+    std::optional<QByteArray> result;
+    if (reencode) {
+        result = ImageWriter::reencodeWithoutProfile(*bytes, &reason);
+        if (!result) {
+            logger().debug(QStringLiteral("-> Re-encoding failed for ") + m_fileUrl + QStringLiteral(": ") + reason);
+            return false;
+        }
+    } else {
+        result = ImageWriter::copyImage(*bytes, options, &reason);
+        if (!result) {
+            logger().error(QStringLiteral("-> Error saving edited image for ") + m_fileUrl + QStringLiteral(": ")
+                           + reason);
+            return false;
+        }
+    }
+
+    QString error;
+    if (!SafeFileReplacer::replace(staging, *result, &error, QString(), false)) {
+        logger().error(QStringLiteral("-> Error saving edited image for ") + m_fileUrl + QStringLiteral(": ") + error);
+        return false;
+    }
+    if (!QFileInfo::exists(m_fileUrl)) {
+        logger().error(QStringLiteral("-> Error saving edited image for ") + m_fileUrl);
+        return false;
+    }
+    // A rename within one file system is one step; across file systems the
+    // content is copied next to the target and renamed there.
+    const bool scratchTarget = outputFolderUrl.has_value();
+    if (!(scratchTarget && ::rename(QFile::encodeName(staging).constData(), QFile::encodeName(target).constData()) == 0)
+        && !SafeFileReplacer::replace(target, *result, &error, m_fileUrl, !scratchTarget)) {
+        QFile::remove(staging);
+        logger().error(QStringLiteral("-> Error saving edited image for ") + m_fileUrl + QStringLiteral(": ") + error);
+        return false;
+    }
+    QFile::remove(staging);
+    if (!outputFolderUrl)
+        rememberWritten(target, *result);
+    m_lastWritten = *result;
+    m_lastOutputFileUrl = target;
+    return true;
 }

@@ -45,7 +45,7 @@ void syncFolder(const QByteArray& folder)
 } // namespace
 
 bool SafeFileReplacer::replace(const QString& destination, const QByteArray& bytes, QString* error,
-                               const QString& modeSource)
+                               const QString& modeSource, bool flush)
 {
     const QFileInfo info(destination);
     const QByteArray folder = QFile::encodeName(info.absolutePath());
@@ -85,7 +85,7 @@ bool SafeFileReplacer::replace(const QString& destination, const QByteArray& byt
     }
     if (!writeFully(fd, bytes.constData(), bytes.size()))
         return fail("cannot write the new content");
-    if (::fsync(fd) != 0)
+    if (flush && ::fsync(fd) != 0)
         return fail("cannot flush the new content");
     if (::close(fd) != 0) {
         if (error)
@@ -99,7 +99,8 @@ bool SafeFileReplacer::replace(const QString& destination, const QByteArray& byt
         ::unlink(pattern.constData());
         return false;
     }
-    syncFolder(folder);
+    if (flush)
+        syncFolder(folder);
     return true;
 }
 

@@ -14,8 +14,9 @@ public:
     // Writes `bytes` to `destination`. `modeSource` names the file whose mode
     // and ownership the result takes (the destination itself when empty and
     // present; otherwise the process defaults).
+    // `flush` false skips the flush to disk, for scratch files in private folders.
     static bool replace(const QString& destination, const QByteArray& bytes, QString* error = nullptr,
-                        const QString& modeSource = QString());
+                        const QString& modeSource = QString(), bool flush = true);
     // Moves the file `source` to `destination` the same way; `source` is removed
     // only after the destination holds its content.
     static bool move(const QString& source, const QString& destination, QString* error = nullptr,
