@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+// A native key ending in ".*" names a whole Exif group ("Exif.Nikon3.*",
+// "Exif.Thumbnail.*"); an Xmp key also covers the items and fields below it.
 // Pseudo keys name data that Exiv2 has no key for. They appear in
 // ImageMetadataTag::nativeKeys next to the Exif.*, Iptc.* and Xmp.* keys.
 namespace nativekeys {

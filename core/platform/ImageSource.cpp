@@ -3,6 +3,7 @@
 #include "engine/Logger.h"
 #include "platform/ImageMetadataBuilder.h"
 #include "platform/ImageMetadataNative.h"
+#include "platform/PlatformLibraries.h"
 #include "platform/PngTextChunks.h"
 
 #include <QFile>
@@ -24,21 +25,6 @@ const Logger& logger()
 {
     static const Logger instance(QStringLiteral("ImageSource"));
     return instance;
-}
-
-void initialiseLibraries()
-{
-    static std::once_flag once;
-    std::call_once(once, [] {
-        // Without BMFF support HEIF files read as QuickTime and lose their metadata.
-        Exiv2::enableBMFF(true);
-        Exiv2::XmpParser::initialize();
-        // Library warnings about odd files are not ours to print.
-        Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute);
-        TIFFSetWarningHandler(nullptr);
-        TIFFSetErrorHandler(nullptr);
-        cmsSetLogErrorHandler(nullptr);
-    });
 }
 
 QString iccDescription(const unsigned char* data, size_t size)
@@ -315,7 +301,7 @@ void readTiffPages(const QByteArray& bytes, std::vector<Image>& images)
 
 std::unique_ptr<ImageSource> ImageSource::openData(const QByteArray& bytes, const QString& path)
 {
-    initialiseLibraries();
+    initialisePlatformLibraries();
     if (bytes.isEmpty())
         return nullptr;
 
