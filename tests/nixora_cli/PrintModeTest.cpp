@@ -98,3 +98,48 @@ TEST(PrintModeCli, EverySampleOnceOrTwiceWithoutCrash)
         EXPECT_EQ(lines.count(arguments[i] + QLatin1Char(':')), expected) << arguments[i].toStdString();
     }
 }
+
+TEST(PrintModeCli, PhotoTreeIsReadable)
+{
+    QTemporaryDir dir;
+    const QString photo = copyData(QStringLiteral("images/DSCN0010.jpg"), dir.path());
+    const ProcessResult result = runCli({QStringLiteral("-p"), photo});
+    ASSERT_EQ(result.exitCode, 0);
+    const QStringList lines = result.out.split(QLatin1Char('\n'));
+    ASSERT_GE(lines.size(), 3);
+    EXPECT_EQ(lines[0], photo + QLatin1Char(':'));
+    EXPECT_EQ(lines[1], QStringLiteral("Image #0: {")); // one image: no header
+    for (const QString& expected : {QString::fromUtf8("  GPS Latitude: 43° 28' 2.81\" N"),
+                                    QString::fromUtf8("  GPS Longitude: 11° 53' 6.46\" E"),
+                                    QStringLiteral("  Make: NIKON"), QStringLiteral("  Exposure Program: Normal program"),
+                                    QStringLiteral("  Metering Mode: Pattern"),
+                                    QStringLiteral("  GPS Altitude Ref: Above sea level"),
+                                    QStringLiteral("  Resolution Unit: Inches"), QStringLiteral("}")}) {
+        EXPECT_TRUE(lines.contains(expected)) << expected.toStdString();
+    }
+}
+
+TEST(PrintModeCli, TwoImagesGetHeadersAndTablesCanBeMissing)
+{
+    QTemporaryDir dir;
+    const QString tiff = copyData(QStringLiteral("images/two-page-icc.tiff"), dir.path());
+    // Without tag tables, names are still split and values shown as they are.
+    const QByteArray previous = qgetenv("NIXORA_TAGS_DIR");
+    qputenv("NIXORA_TAGS_DIR", dir.filePath(QStringLiteral("no-tables")).toUtf8());
+    const ProcessResult result = runCli({QStringLiteral("-p"), tiff});
+    if (previous.isEmpty())
+        qunsetenv("NIXORA_TAGS_DIR");
+    else
+        qputenv("NIXORA_TAGS_DIR", previous);
+
+    ASSERT_EQ(result.exitCode, 0);
+    const QStringList lines = result.out.split(QLatin1Char('\n'));
+    const qsizetype first = lines.indexOf(QStringLiteral("Image #0:"));
+    const qsizetype second = lines.indexOf(QStringLiteral("Image #1:"));
+    ASSERT_GE(first, 1) << result.out.toStdString();
+    ASSERT_GT(second, first);
+    EXPECT_EQ(lines[first + 1], QStringLiteral("Image #0: {"));
+    EXPECT_EQ(lines[second + 1], QStringLiteral("Image #1: {"));
+    EXPECT_EQ(lines[second - 1], QStringLiteral("}"));
+    EXPECT_TRUE(lines.contains(QStringLiteral("  Photometric Interpretation: 2")));
+}
