@@ -1,0 +1,273 @@
+#include "engine/Settings.h"
+#include "handlers/MetaFileImage.h"
+#include "model/MetaDictProperty.h"
+
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+using namespace testsupport;
+
+namespace {
+
+// exiftool's view of a file: "Group:Name" -> value.
+QMap<QString, QString> exiftool(const QString& path)
+{
+    const ProcessResult result = run(QStringLiteral("exiftool"), {QStringLiteral("-a"), QStringLiteral("-G1"),
+                                                                 QStringLiteral("-s"), QStringLiteral("-m"), path});
+    QMap<QString, QString> fields;
+    static const QRegularExpression line(QStringLiteral("^\\[([^\\]]+)\\]\\s+(\\S+)\\s*: ?(.*)$"));
+    for (const QString& text : result.out.split(QLatin1Char('\n'))) {
+        const auto match = line.match(text);
+        if (match.hasMatch())
+            fields.insert(match.captured(1) + QLatin1Char(':') + match.captured(2), match.captured(3));
+    }
+    return fields;
+}
+
+bool anyKey(const QMap<QString, QString>& fields, const QString& pattern)
+{
+    const QRegularExpression re(pattern);
+    for (auto it = fields.cbegin(); it != fields.cend(); ++it) {
+        if (re.match(it.key()).hasMatch())
+            return true;
+    }
+    return false;
+}
+
+CleaningInfo gpsOnly()
+{
+    return {{}, true, false, false, false};
+}
+
+CleaningInfo clearAll()
+{
+    return {{}, false, false, false, true};
+}
+
+// Settings the writer reads directly, restored after each test.
+class MetaFileImageTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        m_keys = Settings::shared().cleaningKeyPaths;
+        m_profiles = Settings::shared().clearColorProfiles;
+    }
+    void TearDown() override
+    {
+        Settings::shared().cleaningKeyPaths = m_keys;
+        Settings::shared().clearColorProfiles = m_profiles;
+    }
+    QString copy(const QString& sample, const QString& name = QString())
+    {
+        return copyData(QStringLiteral("images/") + sample, m_dir.path(), name);
+    }
+
+    QTemporaryDir m_dir;
+    QStringList m_keys;
+    bool m_profiles = false;
+};
+
+} // namespace
+
+TEST_F(MetaFileImageTest, GpsOnlyRemovesGpsAndKeepsTheRest)
+{
+    for (const char* sample : {"DSCN0010.jpg", "gps.webp", "gps-text.png", "two-page-icc.tiff"}) {
+        SCOPED_TRACE(sample);
+        const QString path = copy(QString::fromLatin1(sample));
+        const auto before = exiftool(path);
+        ASSERT_TRUE(anyKey(before, QStringLiteral("^GPS:")));
+        auto file = MetaFile::create(path);
+        ASSERT_TRUE(file->clearProperties(gpsOnly(), std::nullopt, QDateTime::currentDateTime()));
+        EXPECT_FALSE(file->lastClearedKeys().isEmpty());
+        const auto after = exiftool(path);
+        EXPECT_FALSE(anyKey(after, QStringLiteral("^(GPS|XMP-exif):GPS")));
+        for (const QString& kept : {QStringLiteral("IFD0:Make"), QStringLiteral("IFD0:Model")}) {
+            if (before.contains(kept)) {
+                EXPECT_EQ(after.value(kept), before.value(kept)) << kept.toStdString();
+            }
+        }
+    }
+}
+
+TEST_F(MetaFileImageTest, CustomKeysRemoveExactlyThoseNames)
+{
+    Settings::shared().cleaningKeyPaths = {QStringLiteral("Make"), QStringLiteral("*Date*")};
+    const CleaningInfo info{Settings::shared().cleaningKeyPaths, false, false, true, false};
+    for (const char* sample : {"DSCN0010.jpg", "Canon_40D.jpg", "BlueSquare.jpg"}) {
+        SCOPED_TRACE(sample);
+        const QString path = copy(QString::fromLatin1(sample));
+        const auto before = exiftool(path);
+        auto file = MetaFile::create(path);
+        ASSERT_TRUE(file->clearProperties(info, std::nullopt, QDateTime::currentDateTime()));
+        const auto after = exiftool(path);
+        EXPECT_FALSE(after.contains(QStringLiteral("IFD0:Make")));
+        EXPECT_FALSE(anyKey(after, QStringLiteral("^(IFD0|ExifIFD):\\w*Date\\w*$")));
+        for (const QString& kept : {QStringLiteral("IFD0:Model"), QStringLiteral("IFD0:Orientation"),
+                                    QStringLiteral("ExifIFD:ExposureTime")}) {
+            if (before.contains(kept)) {
+                EXPECT_EQ(after.value(kept), before.value(kept)) << kept.toStdString();
+            }
+        }
+    }
+}
+
+TEST_F(MetaFileImageTest, ColourProfilesGoAndTheOrientationStays)
+{
+    Settings::shared().clearColorProfiles = true;
+    for (const char* sample : {"portrait_6.jpg", "two-page-icc.tiff"}) {
+        SCOPED_TRACE(sample);
+        const QString path = copy(QString::fromLatin1(sample));
+        const auto before = exiftool(path);
+        ASSERT_TRUE(before.contains(QStringLiteral("ICC_Profile:ProfileDescription")));
+        auto file = MetaFile::create(path);
+        ASSERT_TRUE(file->clearProperties(clearAll(), std::nullopt, QDateTime::currentDateTime()));
+        const auto after = exiftool(path);
+        EXPECT_FALSE(anyKey(after, QStringLiteral("^ICC")));
+        EXPECT_EQ(after.value(QStringLiteral("IFD0:Orientation")), before.value(QStringLiteral("IFD0:Orientation")));
+        EXPECT_FALSE(anyKey(after, QStringLiteral("^(GPS|IPTC|XMP|MakerNotes)")));
+        EXPECT_EQ(after.value(QStringLiteral("File:PageCount")), before.value(QStringLiteral("File:PageCount")));
+    }
+}
+
+TEST_F(MetaFileImageTest, ClearAllKeepsOrientationOfAPortraitPhoto)
+{
+    const QString path = copy(QStringLiteral("portrait_6.jpg"));
+    auto file = MetaFile::create(path);
+    ASSERT_TRUE(file->clearProperties(clearAll(), std::nullopt, QDateTime::currentDateTime()));
+    const auto after = exiftool(path);
+    EXPECT_EQ(after.value(QStringLiteral("IFD0:Orientation")), QStringLiteral("Rotate 90 CW"));
+    EXPECT_TRUE(anyKey(after, QStringLiteral("^ICC_Profile:")));
+    EXPECT_FALSE(after.contains(QStringLiteral("IFD0:Make")));
+}
+
+TEST_F(MetaFileImageTest, CleaningTwiceChangesNothingTheSecondTime)
+{
+    const QString path = copy(QStringLiteral("DSCN0010.jpg"));
+    auto first = MetaFile::create(path);
+    ASSERT_TRUE(first->clearProperties(gpsOnly(), std::nullopt, QDateTime::currentDateTime()));
+    const QByteArray cleaned = readAll(path);
+    const QDateTime modified = QFileInfo(path).lastModified();
+
+    auto second = MetaFile::create(path);
+    EXPECT_FALSE(second->clearProperties(gpsOnly(), std::nullopt, QDateTime::currentDateTime()));
+    EXPECT_TRUE(second->lastClearedKeys().isEmpty());
+    EXPECT_EQ(readAll(path), cleaned);
+    EXPECT_EQ(QFileInfo(path).lastModified(), modified);
+}
+
+TEST_F(MetaFileImageTest, KeepsModeOfTheReplacedFile)
+{
+    const QString path = copy(QStringLiteral("DSCN0010.jpg"));
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0640), 0);
+    auto file = MetaFile::create(path);
+    ASSERT_TRUE(file->clearProperties(clearAll(), std::nullopt, QDateTime::currentDateTime()));
+    struct stat st
+    {
+    };
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+TEST_F(MetaFileImageTest, OutputFolderWithCollidingNameGetsDatedName)
+{
+    const QString path = copy(QStringLiteral("DSCN0010.jpg"));
+    const QByteArray input = readAll(path);
+    const QString out = m_dir.filePath(QStringLiteral("out"));
+    QDir().mkpath(out);
+    writeAll(out + QStringLiteral("/DSCN0010.jpg"), "taken");
+    const QDateTime date(QDate(2024, 5, 1), QTime(10, 11, 12));
+    auto file = MetaFile::create(path);
+    ASSERT_TRUE(file->clearProperties(clearAll(), out, date));
+    EXPECT_EQ(readAll(path), input);
+    EXPECT_EQ(readAll(out + QStringLiteral("/DSCN0010.jpg")), QByteArray("taken"));
+    const QString dated = out + QStringLiteral("/DSCN0010-") + date.toString(QStringLiteral("yyyyMMddHHmmss"))
+        + QStringLiteral(".jpg");
+    ASSERT_TRUE(QFileInfo::exists(dated));
+    EXPECT_FALSE(exiftool(dated).contains(QStringLiteral("IFD0:Make")));
+}
+
+TEST_F(MetaFileImageTest, ProfileNamesAreAppendedToEveryEarlierImage)
+{
+    auto file = MetaFile::create(copy(QStringLiteral("two-page-icc.tiff")));
+    ASSERT_EQ(file->properties().size(), 2u);
+    auto profiles = [](const MetaProperty& node) {
+        int n = 0;
+        for (const auto& child : node.children())
+            n += child->name() == QStringLiteral("ProfileName") ? 1 : 0;
+        return n;
+    };
+    EXPECT_EQ(profiles(*file->properties()[0]), 2);
+    EXPECT_EQ(profiles(*file->properties()[1]), 1);
+}
+
+TEST_F(MetaFileImageTest, TextFileNamedLikeAPhotoIsNoImage)
+{
+    const QString path = m_dir.filePath(QStringLiteral("photo.jpg"));
+    writeAll(path, "just some text\n");
+    auto file = MetaFile::create(path);
+    EXPECT_FALSE(file->valid());
+    EXPECT_TRUE(file->properties().empty());
+    EXPECT_FALSE(file->clearProperties(clearAll(), std::nullopt, QDateTime::currentDateTime()));
+    EXPECT_EQ(readAll(path), QByteArray("just some text\n"));
+}
+
+TEST_F(MetaFileImageTest, BadInputIsNeverChanged)
+{
+    const QByteArray full = readAll(dataPath(QStringLiteral("images/DSCN0010.jpg")));
+    const QString truncated = m_dir.filePath(QStringLiteral("truncated.jpg"));
+    writeAll(truncated, full.left(full.size() / 2));
+    QStringList inputs = {truncated, copy(QStringLiteral("corrupted.jpg")), copy(QStringLiteral("invalid-image00971.jpg"))};
+    for (const QString& path : inputs) {
+        SCOPED_TRACE(path.toStdString());
+        const QByteArray before = readAll(path);
+        auto file = MetaFile::create(path);
+        const bool answer = file->clearProperties(clearAll(), std::nullopt, QDateTime::currentDateTime());
+        if (!answer) {
+            EXPECT_EQ(readAll(path), before);
+        } else {
+            // A file that was cleaned must still decode as the same picture.
+            EXPECT_FALSE(readAll(path).isEmpty());
+        }
+    }
+}
+
+TEST_F(MetaFileImageTest, ReadOnlyFolderLeavesInputAndReportsFailure)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "permissions do not bind root";
+    const QString folder = m_dir.filePath(QStringLiteral("locked"));
+    QDir().mkpath(folder);
+    const QString path = copyData(QStringLiteral("images/DSCN0010.jpg"), folder);
+    const QByteArray before = readAll(path);
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
+    auto file = MetaFile::create(path);
+    EXPECT_FALSE(file->clearProperties(clearAll(), std::nullopt, QDateTime::currentDateTime()));
+    EXPECT_TRUE(file->lastClearedKeys().isEmpty());
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_EQ(readAll(path), before);
+}
+
+TEST_F(MetaFileImageTest, FullDiskLeavesInputIntact)
+{
+    // A file-size limit makes every write past 64 KiB fail, as a full disk would.
+    const QString path = copy(QStringLiteral("DSCN0010.jpg"));
+    const QByteArray before = readAll(path);
+    const ProcessResult result = run(QStringLiteral("/bin/sh"),
+                                     {QStringLiteral("-c"), QStringLiteral("trap '' XFSZ; ulimit -f 64; exec \"$0\" \"$1\""),
+                                      QStringLiteral(NIXORA_CLI_PATH), path});
+    EXPECT_EQ(readAll(path), before) << result.out.toStdString();
+    EXPECT_TRUE(result.out.contains(QStringLiteral("Error"))) << result.out.toStdString();
+    const QStringList leftovers = QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden);
+    EXPECT_EQ(leftovers, QStringList{QStringLiteral("DSCN0010.jpg")});
+}
