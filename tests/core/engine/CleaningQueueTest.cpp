@@ -2,9 +2,11 @@
 
 #include "engine/NotificationCenter.h"
 #include "engine/Settings.h"
+#include "model/DateConverterTool.h"
 #include "model/MetaFile.h"
 #include "model/MetaProperty.h"
 
+#include "IsolatedUserFolders.h"
 #include "TestSupport.h"
 
 #include <QDir>
@@ -19,9 +21,13 @@
 #include <vector>
 
 using testsupport::copyData;
+using testsupport::readAll;
 using testsupport::writeAll;
 
 namespace {
+
+std::mutex seenMutex;
+std::vector<bool> seenGPS;
 
 // Answers by its file name: clean* are cleaned (Make, Model), empty* answer
 // yes with no cleared keys, everything else answers no. Three properties
@@ -46,8 +52,10 @@ public:
         m_properties.push_back(MetaProperty::create(QStringLiteral("{TIFF}"), PropertyValue(QVariant(values))));
     }
 
-    bool clearProperties(const CleaningInfo&, const std::optional<QString>&, const QDateTime&) override
+    bool clearProperties(const CleaningInfo& info, const std::optional<QString>&, const QDateTime&) override
     {
+        std::lock_guard lock(seenMutex);
+        seenGPS.push_back(info.clearGPSInfo);
         const QString name = fileName();
         if (name.startsWith(QStringLiteral("clean"))) {
             m_lastClearedKeys = { QStringLiteral("Make"), QStringLiteral("Model") };
@@ -68,6 +76,7 @@ struct Recorder : CleaningQueueDelegate
     QStringList calls;
     QList<QThread*> threads;
     std::function<void(CleaningQueue&, MetaFile&)> onWillClean;
+    std::function<void(MetaFile&)> onDidClean;
 
     void record(const QString& call)
     {
@@ -88,6 +97,8 @@ struct Recorder : CleaningQueueDelegate
     }
     void cleaningQueueDidClean(CleaningQueue&, MetaFile& file, bool cleaned, int processed, int total) override
     {
+        if (onDidClean)
+            onDidClean(file);
         record(QStringLiteral("did %1 %2 %3 %4 %5")
                    .arg(file.fileName())
                    .arg(cleaned)
@@ -109,45 +120,36 @@ QStringList rowTexts(const LogInfo& log)
 
 // Every user folder (settings store, activity logs, temporary copies) lives
 // in a temporary folder for the time of a test.
-class CleaningQueueTest : public ::testing::Test
+class CleaningQueueTest : public IsolatedUserFolders
 {
 protected:
     void SetUp() override
     {
+        IsolatedUserFolders::SetUp();
         ASSERT_TRUE(m_dir.isValid());
-        ASSERT_TRUE(m_home.isValid());
-        for (const char* name : { "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR" }) {
-            m_saved.emplace_back(name, qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt);
-            const QString folder = m_home.filePath(QString::fromLatin1(name));
-            QDir().mkpath(folder);
-            QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-            qputenv(name, QFile::encodeName(folder));
-        }
         m_wiped = Settings::shared().filesWipedOverTime;
     }
 
     void TearDown() override
     {
-        for (const auto& [name, value] : m_saved) {
-            if (value)
-                qputenv(name, *value);
-            else
-                qunsetenv(name);
-        }
+        Settings& settings = Settings::shared();
+        settings.setBackupURL(std::nullopt);
+        settings.setCustomOutputURL(std::nullopt);
+        settings.useCustomOutputURL = false;
+        settings.clearGPSInfo = false;
+        IsolatedUserFolders::TearDown();
     }
 
-    QString makeFile(const QString& name)
+    QString makeFile(const QString& name, const QByteArray& content = "not really an image")
     {
         const QString path = m_dir.filePath(name);
         QDir().mkpath(QFileInfo(path).path());
-        writeAll(path, "not really an image");
+        writeAll(path, content);
         return path;
     }
 
     QTemporaryDir m_dir;
-    QTemporaryDir m_home;
     qint64 m_wiped = 0;
-    std::vector<std::pair<const char*, std::optional<QByteArray>>> m_saved;
 };
 
 } // namespace
@@ -221,6 +223,88 @@ TEST_F(CleaningQueueTest, CountsRowsAndCallbacksOfARunWithFilesAppendedMeanwhile
         }));
     for (const LogInfoRow& row : log.logs())
         EXPECT_EQ(row.outputFilename, std::nullopt);
+}
+
+TEST_F(CleaningQueueTest, BackupsOutputNamesSwitchesAndTheSavedLog)
+{
+    Settings& settings = Settings::shared();
+    const QString backup = path(QStringLiteral("backup"));
+    const QString output = path(QStringLiteral("output"));
+    QDir().mkpath(backup);
+    QDir().mkpath(output);
+    ASSERT_TRUE(settings.setBackupURL(backup));
+    ASSERT_TRUE(settings.setCustomOutputURL(output));
+    settings.useCustomOutputURL = true;
+    settings.save();
+    const bool storeIsIsolated = Settings(Settings::domain()).useCustomOutputURL;
+    {
+        std::lock_guard lock(seenMutex);
+        seenGPS.clear();
+    }
+
+    // Two inputs share a file name: each keeps its own backup.
+    const QString first = makeFile(QStringLiteral("a/clean.jpg"), "A");
+    const QString second = makeFile(QStringLiteral("b/clean.jpg"), "B");
+    const QString empty = makeFile(QStringLiteral("empty.jpg"));
+    const QString same = makeFile(QStringLiteral("same.jpg"));
+
+    QStringList added;
+    QThread* addedOn = nullptr;
+    const auto token = NotificationCenter::shared().addObserver(
+        LogInfo::addedNotification, [&](const QString&, const QString& object) {
+            added << object;
+            addedOn = QThread::currentThread();
+        });
+    Recorder recorder;
+    QList<qint64> storedCounts;
+    recorder.onWillClean = [&](CleaningQueue&, MetaFile& file) {
+        if (file.fileUrl() == second)
+            Settings::shared().clearGPSInfo = true;
+    };
+    recorder.onDidClean = [&](MetaFile&) { storedCounts << Settings(Settings::domain()).filesWipedOverTime; };
+
+    auto queue = std::make_shared<CleaningQueue>(&recorder);
+    queue->setFileFactory([](const QString& p) { return std::make_unique<FakeFile>(p); });
+    queue->append({ first, second, empty, same });
+    queue->start();
+    queue->waitUntilFinished();
+    NotificationCenter::shared().removeObserver(token);
+
+    const LogInfo& log = queue->logInfo();
+    const QString stamp = DateConverterTool::shared().dateFmtForFileName2().string(log.date());
+    const QString firstBackup = QStringLiteral("clean-") + stamp + QStringLiteral(".jpg");
+    const QString secondBackup = QStringLiteral("clean-") + stamp + QStringLiteral("-2.jpg");
+    EXPECT_EQ(QDir(backup).entryList(QDir::Files, QDir::Name), (QStringList { secondBackup, firstBackup }));
+    EXPECT_EQ(readAll(backup + QLatin1Char('/') + firstBackup), "A");
+    EXPECT_EQ(readAll(backup + QLatin1Char('/') + secondBackup), "B");
+    // Copies of files that did not change stay in the private temporary folder.
+    const QStringList leftOver = QDir(*settings.temporaryDirectory()).entryList(QDir::Files, QDir::Name);
+    EXPECT_EQ(leftOver,
+        (QStringList { QStringLiteral("empty-") + stamp + QStringLiteral(".jpg"),
+            QStringLiteral("same-") + stamp + QStringLiteral(".jpg") }));
+
+    // The settings are read afresh for every file and saved after each cleaned one.
+    EXPECT_EQ(seenGPS, (std::vector<bool> { false, true, true, true }));
+    // (The shared store's file is fixed when the process first uses it, so
+    // this holds when the test has the process to itself, as under ctest.)
+    if (storeIsIsolated) {
+        EXPECT_EQ(storedCounts, (QList<qint64> { m_wiped + 1, m_wiped + 2, m_wiped + 2, m_wiped + 2 }));
+    }
+
+    EXPECT_EQ(log.backupLocation(), backup);
+    EXPECT_EQ(log.customOutputLocation(), output);
+    const QList<LogInfoRow> rows = log.logs();
+    ASSERT_EQ(rows.size(), 7);
+    EXPECT_EQ(rows[1].log, QStringLiteral("-> Custom Output URL: ") + output + QStringLiteral(", RW: false"));
+    EXPECT_FALSE(rows[1].visible);
+    for (int i = 2; i < 6; ++i)
+        EXPECT_EQ(rows[i].outputFilename, QFileInfo(rows[i].filename).fileName()) << i;
+
+    // Written once at the end, on the worker thread.
+    const QString saved = *settings.activityLogsFolder() + QLatin1Char('/') + log.fileName();
+    EXPECT_EQ(QString::fromUtf8(readAll(saved)), log.text());
+    EXPECT_EQ(added, QStringList { log.fileName() });
+    EXPECT_NE(addedOn, QThread::currentThread());
 }
 
 TEST_F(CleaningQueueTest, RealSampleFilesThroughARealQueue)

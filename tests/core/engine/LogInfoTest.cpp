@@ -1,9 +1,12 @@
 #include "engine/LogInfo.h"
 
 #include "engine/NotificationCenter.h"
+#include "engine/Settings.h"
 
+#include "IsolatedUserFolders.h"
 #include "TestSupport.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
 #include <QThread>
@@ -314,4 +317,54 @@ TEST(LogInfoTest, RowsAddedFromSeveralThreadsAreAllCountedAndRemovable)
     log.removeRows(row);
     EXPECT_EQ(log.logs().size(), 99);
     EXPECT_FALSE(log.logs().contains(row));
+}
+
+class LogInfoSaveTest : public IsolatedUserFolders
+{
+protected:
+    void TearDown() override
+    {
+        Settings::shared().numberOfLogs = m_numberOfLogs;
+        IsolatedUserFolders::TearDown();
+    }
+    int m_numberOfLogs = Settings::shared().numberOfLogs;
+};
+
+TEST_F(LogInfoSaveTest, SavingPrunesTheFolderToTheNewestLogs)
+{
+    int argc = 1;
+    char arg0[] = "test";
+    char* argv[] = { arg0, nullptr };
+    QCoreApplication app(argc, argv);
+    Settings::shared().numberOfLogs = 3;
+    const std::optional<QString> folder = Settings::shared().activityLogsFolder();
+    ASSERT_TRUE(folder);
+    const QDir dir(*folder);
+    // Every entry counts, whatever its name; hidden ones are left alone.
+    const QStringList old = { QStringLiteral("2020-01-01 00-00-00.log"), QStringLiteral("notes.txt"),
+        QStringLiteral("2020-01-03 00-00-00.log"), QStringLiteral("2019-12-31 00-00-00.log"),
+        QStringLiteral("2020-01-02 00-00-00.log") };
+    for (const QString& name : old) {
+        ASSERT_TRUE(writeAll(dir.filePath(name), "Version: 2\n"));
+        std::this_thread::sleep_for(std::chrono::milliseconds(15));
+    }
+    writeAll(dir.filePath(QStringLiteral(".hidden")), "x");
+
+    Collector added(LogInfo::addedNotification);
+    Collector deleted(LogInfo::deletedNotification);
+    LogInfo log(runDate(), 0, 0, 0, std::nullopt, std::nullopt);
+    log.save();
+
+    EXPECT_EQ(added.objects, QStringList { log.fileName() });
+    // Deletions are announced later, on the main thread.
+    EXPECT_TRUE(deleted.objects.isEmpty());
+    QCoreApplication::processEvents();
+    // Newest first by creation, whatever the names say.
+    EXPECT_EQ(deleted.objects,
+        (QStringList { QStringLiteral("2020-01-03 00-00-00.log"), QStringLiteral("notes.txt"),
+            QStringLiteral("2020-01-01 00-00-00.log") }));
+    EXPECT_EQ(deleted.threads.value(0), app.thread());
+    EXPECT_EQ(dir.entryList(QDir::Files | QDir::Hidden, QDir::Name),
+        (QStringList { QStringLiteral(".hidden"), QStringLiteral("2019-12-31 00-00-00.log"),
+            QStringLiteral("2020-01-02 00-00-00.log"), log.fileName() }));
 }
