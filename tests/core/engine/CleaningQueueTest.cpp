@@ -313,6 +313,10 @@ TEST_F(CleaningQueueTest, RealSampleFilesThroughARealQueue)
     const QString letter = copyData(QStringLiteral("documents/letter.odt"), m_dir.path());
     if (MetaFile::create(photo)->properties().empty())
         GTEST_SKIP() << "the image handler has not landed yet";
+    const QByteArray original = readAll(photo);
+    const QString backup = path(QStringLiteral("backup"));
+    QDir().mkpath(backup);
+    ASSERT_TRUE(Settings::shared().setBackupURL(backup));
 
     Recorder recorder;
     auto queue = std::make_shared<CleaningQueue>(&recorder);
@@ -322,23 +326,69 @@ TEST_F(CleaningQueueTest, RealSampleFilesThroughARealQueue)
 
     EXPECT_EQ(recorder.calls.last(), QStringLiteral("stop 1 1 2 0"));
     const LogInfo& log = queue->logInfo();
-    EXPECT_EQ(log.filesScanned(), 2);
-    EXPECT_EQ(log.filesWiped(), 1);
-    EXPECT_EQ(log.totalFilesWipedOverTime(), m_wiped + 1);
     const QList<LogInfoRow> rows = log.logs();
     ASSERT_EQ(rows.size(), 4);
     EXPECT_EQ(rows[0].log, QStringLiteral("Clear EXIF Data queue started."));
     EXPECT_EQ(rows[1].filename, photo);
     EXPECT_TRUE(rows[1].visible);
-    EXPECT_FALSE(rows[1].log.isEmpty());
+    EXPECT_TRUE(rows[1].log.split(QLatin1Char(',')).contains(QStringLiteral("Make")));
     EXPECT_GT(rows[1].b, rows[1].a);
     EXPECT_EQ(rows[1].filetype, QStringLiteral("JPEG image"));
     EXPECT_EQ(rows[2].filename, letter);
+    EXPECT_TRUE(rows[2].visible);
     EXPECT_TRUE(rows[2].log.isEmpty());
     EXPECT_EQ(rows[2].b, rows[2].a);
     EXPECT_EQ(rows[3].log, QStringLiteral("-> Clear EXIF Data queue finished."));
 
-    // The independent oracle: exiv2 finds no camera make in the cleaned photo.
+    // The file on disk: header counts, then the four rows.
+    const QString saved = *Settings::shared().activityLogsFolder() + QLatin1Char('/') + log.fileName();
+    const QStringList lines = QString::fromUtf8(readAll(saved)).split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 12);
+    EXPECT_EQ(lines[0], QStringLiteral("Version: 2"));
+    EXPECT_EQ(lines[2], QStringLiteral("Files Scanned: 2"));
+    EXPECT_EQ(lines[3], QStringLiteral("Files Wiped: 1"));
+    EXPECT_EQ(lines[4], QStringLiteral("Total Files Wiped Over Time: ") + QString::number(m_wiped + 1));
+    EXPECT_EQ(lines[5], QStringLiteral("Backup Location: ") + backup);
+    EXPECT_EQ(lines[6], QStringLiteral("---------------------------"));
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(lines[7 + i], rows[i].lineText());
+    EXPECT_EQ(lines[11], QString());
+
+    // Independent oracle: exiv2 finds no camera make in the cleaned photo; the
+    // backup is the untouched original and the unchanged letter has none.
     const auto exiv2 = testsupport::run(QStringLiteral("exiv2"), { QStringLiteral("-pa"), photo });
+    EXPECT_FALSE(exiv2.out.contains(QStringLiteral("Exif.Image.Make")));
+    const QStringList backups = QDir(backup).entryList(QDir::Files);
+    ASSERT_EQ(backups.size(), 1);
+    EXPECT_TRUE(backups[0].startsWith(QStringLiteral("DSCN0010-")));
+    EXPECT_EQ(readAll(backup + QLatin1Char('/') + backups[0]), original);
+}
+
+TEST_F(CleaningQueueTest, RealFilesIntoAnOutputFolderLeaveTheInputsAlone)
+{
+    const QString photo = copyData(QStringLiteral("images/DSCN0010.jpg"), m_dir.path());
+    const QString letter = copyData(QStringLiteral("documents/letter.odt"), m_dir.path());
+    if (MetaFile::create(photo)->properties().empty())
+        GTEST_SKIP() << "the image handler has not landed yet";
+    const QByteArray original = readAll(photo);
+    const QString output = path(QStringLiteral("output"));
+    QDir().mkpath(output);
+    ASSERT_TRUE(Settings::shared().setCustomOutputURL(output));
+    Settings::shared().useCustomOutputURL = true;
+
+    auto queue = std::make_shared<CleaningQueue>();
+    queue->append({ photo, letter });
+    queue->start();
+    queue->waitUntilFinished();
+
+    const QList<LogInfoRow> rows = queue->logInfo().logs();
+    ASSERT_EQ(rows.size(), 5);
+    EXPECT_EQ(rows[2].outputFilename, QStringLiteral("DSCN0010.jpg"));
+    EXPECT_EQ(rows[3].outputFilename, QStringLiteral("letter.odt"));
+    EXPECT_EQ(queue->logInfo().filesWiped(), 1);
+    EXPECT_EQ(readAll(photo), original);
+    const auto exiv2 = testsupport::run(
+        QStringLiteral("exiv2"), { QStringLiteral("-pa"), output + QStringLiteral("/DSCN0010.jpg") });
+    EXPECT_EQ(exiv2.exitCode, 0);
     EXPECT_FALSE(exiv2.out.contains(QStringLiteral("Exif.Image.Make")));
 }
