@@ -1,6 +1,149 @@
 #include "handlers/MetaFilePDF.h"
 
+#include "engine/Logger.h"
+#include "platform/PdfDocument.h"
+#include "platform/XmpEraser.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <cstdio>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+const Logger& logger()
+{
+    static const Logger instance(QStringLiteral("MetaFilePDF"));
+    return instance;
+}
+
+QVariantMap filteredAttributes(const QVariantMap& attributes, const CleaningInfo& info)
+{
+    QVariantMap kept = attributes;
+    if (!info.clearCustomProperties)
+        return kept;
+    for (auto it = attributes.cbegin(); it != attributes.cend(); ++it) {
+        const QString& key = it.key();
+        // Whole names without wildcards, unlike the image handler.
+        if (info.cleaningKeyPaths.contains(key, Qt::CaseInsensitive))
+            kept.remove(key);
+        else if (info.clearGPSInfo && key.toLower().contains(QStringLiteral("gps")))
+            kept.remove(key);
+    }
+    return kept;
+}
+
+bool syncPath(const QString& path, int flags)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), flags | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+// Replaces `target` by `source` in one step, after the data is on disk.
+bool renameOver(const QString& source, const QString& target)
+{
+    if (!syncPath(source, O_RDONLY))
+        return false;
+    if (std::rename(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) != 0)
+        return false;
+    syncPath(QFileInfo(target).absolutePath(), O_RDONLY | O_DIRECTORY);
+    return true;
+}
+
+} // namespace
+
 MetaFilePDF::MetaFilePDF(const QString& path)
     : MetaFile(path)
 {
+}
+
+void MetaFilePDF::load()
+{
+    MetaFile::load();
+    if (auto document = PdfDocument::open(m_fileUrl)) {
+        if (auto attributes = document->documentAttributes())
+            m_properties.push_back(
+                MetaProperty::create(QStringLiteral("PDF#0"), QVariant(*attributes), QVariant(), nullptr, false));
+    }
+    m_valid = true;
+}
+
+bool MetaFilePDF::clearProperties(
+    const CleaningInfo& info, const std::optional<QString>& outputFolderUrl, const QDateTime& date)
+{
+    const QStringList namesBefore = displayNames();
+    m_lastClearedKeys = namesBefore;
+
+    auto fail = [this](const QString& message) {
+        logger().warning(message);
+        m_lastClearedKeys.clear();
+        return false;
+    };
+
+    const QString name = outputFileName(outputFolderUrl, date);
+    QString target = outputFolderUrl ? QDir(*outputFolderUrl).filePath(name) : m_fileUrl;
+    // Replacing a link in place would turn it into a file; replace what it points to.
+    if (!outputFolderUrl && QFileInfo(target).isSymLink())
+        target = QFileInfo(target).canonicalFilePath();
+
+    // The document is read from the input and written to a new file next to
+    // the target, which then replaces it: a failure leaves the input (and the
+    // target) as they were.
+    PdfDocument::OpenFailure failure = PdfDocument::OpenFailure::NotReadable;
+    QString reason;
+    auto document = PdfDocument::open(m_fileUrl, &failure, &reason);
+    if (!document) {
+        if (failure == PdfDocument::OpenFailure::NeedsPassword)
+            return fail(QStringLiteral("%1: not cleaned, the document is protected by a password").arg(m_fileName));
+        return fail(QStringLiteral("%1: not cleaned, no readable PDF document (%2)").arg(m_fileName, reason));
+    }
+
+    if (auto attributes = document->documentAttributes())
+        document->setDocumentAttributes(
+            info.clearAllProperties ? QVariantMap() : filteredAttributes(*attributes, info));
+    // The XMP toolkit has no PDF handler here and can only edit the first
+    // uncompressed packet it finds; dropping the metadata streams is what
+    // really removes the document's XMP, whatever the options say.
+    if (!document->removeXmpMetadataStreams(&reason))
+        return fail(QStringLiteral("%1: not cleaned, the page tree cannot be read (%2)").arg(m_fileName, reason));
+
+    const QFileInfo targetInfo(target);
+    QTemporaryFile temp(
+        targetInfo.absolutePath() + QStringLiteral("/.") + targetInfo.fileName() + QStringLiteral(".XXXXXX"));
+    if (!temp.open())
+        return fail(QStringLiteral("%1: not cleaned, cannot write in %2").arg(m_fileName, targetInfo.absolutePath()));
+    temp.close();
+    if (!document->write(temp.fileName(), &reason))
+        return fail(QStringLiteral("%1: not cleaned, writing failed (%2)").arg(m_fileName, reason));
+    document.reset();
+
+    // Whatever packet is still in the written document (an uncompressed one
+    // outside the catalog and the pages) is emptied too.
+    eraseAllXMP(temp.fileName());
+
+    const QFile::Permissions permissions = QFile::permissions(QFileInfo::exists(target) ? target : m_fileUrl);
+    temp.setPermissions(permissions);
+    if (!renameOver(temp.fileName(), target))
+        return fail(QStringLiteral("%1: not cleaned, cannot replace %2").arg(m_fileName, target));
+    temp.setAutoRemove(false);
+
+    load();
+    const std::unique_ptr<MetaFile> cleaned = MetaFile::create(target);
+    const QStringList namesAfter = cleaned->displayNames();
+    m_lastClearedKeys.clear();
+    for (const QString& n : namesBefore) {
+        if (!namesAfter.contains(n))
+            m_lastClearedKeys.append(n);
+    }
+    m_lastOutputFileUrl = target;
+    return true;
 }

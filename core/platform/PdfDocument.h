@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QString>
+#include <QVariantMap>
+
+#include <memory>
+#include <optional>
+
+// An opened PDF document: its information dictionary, and writing the whole
+// document anew. Errors from the PDF library never escape: open() answers
+// none for a file that is no readable PDF, write() answers false.
+class PdfDocument
+{
+public:
+    enum class OpenFailure
+    {
+        NotReadable,
+        // Encrypted with a user password; never opened, never rewritten.
+        NeedsPassword,
+    };
+
+    // Opens `path` (an encrypted file only with the empty user password).
+    // On failure answers none and, when given, fills `failure` and `reason`
+    // (the library's message, free of metadata values).
+    static std::unique_ptr<PdfDocument> open(
+        const QString& path, OpenFailure* failure = nullptr, QString* reason = nullptr);
+    ~PdfDocument();
+
+    // The trailer's information dictionary, key (without slash) -> value:
+    // text strings decoded, the two dates as QDateTime, names as text,
+    // numbers, booleans, arrays and dictionaries as QVariantList / QVariantMap.
+    // None when the document has no information dictionary.
+    std::optional<QVariantMap> documentAttributes() const;
+    // Replaces the information dictionary that the next write stores. Entries
+    // whose value is unchanged keep their original encoding.
+    void setDocumentAttributes(const QVariantMap& attributes);
+    // Drops the XMP metadata streams of the catalog and of every page.
+    bool removeXmpMetadataStreams(QString* reason = nullptr);
+    // Writes the whole document to `path` (earlier revisions of an
+    // incrementally updated file are not carried over; an encrypted input is
+    // written with the same encryption). False on failure.
+    bool write(const QString& path, QString* reason = nullptr);
+
+    struct Impl;
+
+private:
+    explicit PdfDocument(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> d;
+};
