@@ -392,3 +392,16 @@ TEST_F(CleaningQueueTest, RealFilesIntoAnOutputFolderLeaveTheInputsAlone)
     EXPECT_EQ(exiv2.exitCode, 0);
     EXPECT_FALSE(exiv2.out.contains(QStringLiteral("Exif.Image.Make")));
 }
+
+TEST_F(CleaningQueueTest, HeadlessDriverRunsAQueue)
+{
+    const QString photo = copyData(QStringLiteral("images/gps.webp"), m_dir.path());
+    const QString letter = copyData(QStringLiteral("documents/letter.odt"), m_dir.path());
+    const QString backup = path(QStringLiteral("backup"));
+    QDir().mkpath(backup);
+    const auto result
+        = testsupport::run(QStringLiteral(NIXORA_QUEUE_DRIVER), { QStringLiteral("--backup"), backup, photo, letter });
+    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+    EXPECT_TRUE(result.out.contains(QStringLiteral("cleaned=1 unchanged=1 total=2 ms="))) << result.out.toStdString();
+    EXPECT_EQ(QDir(backup).entryList(QDir::Files).size(), 1);
+}
