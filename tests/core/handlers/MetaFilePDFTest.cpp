@@ -114,12 +114,6 @@ QByteArray expanded(const QString& path, const QString& folder)
     return bytes;
 }
 
-bool displayNamesAvailable()
-{
-    QTemporaryDir dir;
-    return !MetaFile::create(makeAuthorTitleProducer(dir.path()))->displayNames().isEmpty();
-}
-
 CleaningInfo makeInfo(bool all, bool custom, QStringList keys, bool gps, bool xmp = false)
 {
     CleaningInfo info;
@@ -215,9 +209,15 @@ TEST_P(MetaFilePDFClean, InPlaceRewritesWithTheFilteredDictionaryAndNoXmp)
     run(exiftool, { QStringLiteral("-overwrite_original"), QStringLiteral("-XMP-dc:Creator=Xmp Person"), path });
     ASSERT_FALSE(xmpEntries(exifToolTags(path)).isEmpty());
 
+    const QFile::Permissions permissions = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
+    QFile::setPermissions(path, permissions);
+
     const auto file = MetaFile::create(path);
     EXPECT_TRUE(file->clearProperties(c.info, std::nullopt, QDateTime::currentDateTime()));
     EXPECT_EQ(file->lastOutputFileUrl(), std::optional<QString>(path));
+    // Replaced in one step: same permissions, no temporary file left behind.
+    EXPECT_EQ(QFile::permissions(path) & 0x7077, permissions);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList { QStringLiteral("doc.pdf") });
 
     const QVariantMap tags = exifToolTags(path);
     EXPECT_EQ(infoEntries(tags), c.infoLeft);
@@ -230,8 +230,6 @@ TEST_P(MetaFilePDFClean, InPlaceRewritesWithTheFilteredDictionaryAndNoXmp)
         expectedChildren << key.section(QLatin1Char(':'), 1);
     EXPECT_EQ(childNames(*file), expectedChildren);
 
-    if (!displayNamesAvailable())
-        GTEST_SKIP() << "display names are not built yet";
     EXPECT_EQ(file->lastClearedKeys(), c.clearedKeys);
 }
 
@@ -325,6 +323,21 @@ TEST(MetaFilePDF, SampleWithXmpLosesItsXmpWhateverTheOptions)
     EXPECT_TRUE(file->lastClearedKeys().isEmpty());
 }
 
+TEST(MetaFilePDF, WithoutInformationDictionaryItsXmpStillGoes)
+{
+    QTemporaryDir dir;
+    const QString path = makeBase(dir.path());
+    run(exiftool, { QStringLiteral("-overwrite_original"), QStringLiteral("-XMP-dc:Creator=Xmp Person"), path });
+    ASSERT_FALSE(xmpEntries(exifToolTags(path)).isEmpty());
+    const auto file = MetaFile::create(path);
+    EXPECT_TRUE(file->properties().empty());
+    EXPECT_TRUE(file->clearProperties(makeInfo(true, false, {}, false), std::nullopt, QDateTime::currentDateTime()));
+    EXPECT_TRUE(file->lastClearedKeys().isEmpty());
+    const QVariantMap tags = exifToolTags(path);
+    EXPECT_EQ(xmpEntries(tags), QStringList());
+    EXPECT_EQ(infoEntries(tags), QStringList());
+}
+
 TEST(MetaFilePDF, EncryptedWithEmptyUserPasswordStaysEncrypted)
 {
     QTemporaryDir dir;
@@ -412,4 +425,32 @@ TEST(MetaFilePDF, MissingOutputFolderAnswersFalse)
     EXPECT_TRUE(file->lastClearedKeys().isEmpty());
     EXPECT_EQ(readAll(input), before);
     EXPECT_FALSE(QFileInfo::exists(dir.path() + QStringLiteral("/missing")));
+}
+
+TEST(MetaFilePDFCli, PrintsAndCleansPdfs)
+{
+    QTemporaryDir dir;
+    const QString path = makeAuthorTitleProducer(dir.path());
+    run(exiftool, { QStringLiteral("-overwrite_original"), QStringLiteral("-XMP-dc:Creator=Xmp Person"), path });
+
+    EXPECT_EQ(runCli({ QStringLiteral("-p"), path }).out,
+        path
+            + QStringLiteral(":\nPDF#0: {\n  Author: Jane Secret\n  Producer: Some Producer\n  Title: Top Title\n}\n"));
+
+    const ProcessResult custom = runCli({ QStringLiteral("-k"), QStringLiteral("author"), path });
+    EXPECT_TRUE(custom.out.contains(QStringLiteral("\nCleaned.\n"))) << custom.out.toStdString();
+    EXPECT_TRUE(custom.out.contains(QStringLiteral("Cleared properties: Author\n"))) << custom.out.toStdString();
+    EXPECT_FALSE(custom.out.contains(QStringLiteral("Jane Secret")));
+
+    const ProcessResult all = runCli({ path });
+    EXPECT_TRUE(all.out.contains(QStringLiteral("Cleared properties: Producer,Title\n"))) << all.out.toStdString();
+    EXPECT_EQ(runCli({ QStringLiteral("-p"), path }).out, path + QStringLiteral(":\nPDF#0: {\n}\n"));
+    EXPECT_EQ(xmpEntries(exifToolTags(path)), QStringList());
+
+    const QString broken = dir.path() + QStringLiteral("/broken.pdf");
+    writeAll(broken, "no pdf\n");
+    const ProcessResult failed = runCli({ broken });
+    EXPECT_TRUE(failed.out.endsWith(QStringLiteral("No change.\n"))) << failed.out.toStdString();
+    EXPECT_EQ(readAll(broken), QByteArray("no pdf\n"));
+    EXPECT_EQ(runCli({ QStringLiteral("-p"), broken }).out, broken + QStringLiteral(":\nNo properties.\n"));
 }
