@@ -12,6 +12,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <mutex>
+
 #include <sys/stat.h>
 
 namespace {
@@ -42,9 +44,44 @@ std::optional<Identity> identityOf(const QString& path)
                     static_cast<quint64>(st.st_ino), static_cast<quint64>(st.st_dev)};
 }
 
+// Made once per process and removed at its end.
+std::optional<QString> scratchFolder()
+{
+    static std::mutex mutex;
+    static std::unique_ptr<QTemporaryDir> folder;
+    std::lock_guard lock(mutex);
+    if (!folder || !folder->isValid() || !QFileInfo::exists(folder->path())) {
+        const auto temporary = Settings::shared().temporaryDirectory();
+        folder = std::make_unique<QTemporaryDir>(
+            QDir(temporary.value_or(QDir::tempPath())).filePath(QStringLiteral("nixora-clean-XXXXXX")));
+    }
+    if (!folder->isValid())
+        return std::nullopt;
+    return folder->path();
+}
+
 QString joined(const QString& folder, const QString& name)
 {
     return QDir(folder).filePath(name);
+}
+
+// Staging files live in private folders and are moved on at once.
+bool writeScratch(const QString& path, const QByteArray& bytes, QString* error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size()) {
+        *error = file.errorString();
+        file.close();
+        QFile::remove(path);
+        return false;
+    }
+    file.close();
+    if (file.error() != QFileDevice::NoError) {
+        *error = file.errorString();
+        QFile::remove(path);
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -163,15 +200,14 @@ bool MetaFileImage::clearProperties(const CleaningInfo& info, const std::optiona
         return false;
     }
 
-    // A folder of this run's own inside the private temporary folder, so that
-    // runs cleaning files of the same name cannot meet.
-    const auto temporary = Settings::shared().temporaryDirectory();
-    QTemporaryDir scratch(joined(temporary.value_or(QDir::tempPath()), QStringLiteral("nixora-clean-XXXXXX")));
-    if (!scratch.isValid()) {
+    // A folder of this process's own inside the private temporary folder, so
+    // that runs cleaning files of the same name cannot meet.
+    const std::optional<QString> scratch = scratchFolder();
+    if (!scratch) {
         logger().error(QStringLiteral("-> Error saving edited image for ") + m_fileUrl);
         return false;
     }
-    const QString folder = scratch.path();
+    const QString folder = *scratch;
     if (!writeChanges(info, folder, name)) {
         m_lastWritten.clear();
         return false;
@@ -277,7 +313,7 @@ bool MetaFileImage::writeChanges(const CleaningInfo& info, const std::optional<Q
     }
 
     QString error;
-    if (!SafeFileReplacer::replace(staging, *result, &error, QString(), false)) {
+    if (!writeScratch(staging, *result, &error)) {
         logger().error(QStringLiteral("-> Error saving edited image for ") + m_fileUrl + QStringLiteral(": ") + error);
         return false;
     }

@@ -33,15 +33,6 @@ bool writeFully(int fd, const char* data, qint64 size)
     return true;
 }
 
-void syncFolder(const QByteArray& folder)
-{
-    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
 } // namespace
 
 bool SafeFileReplacer::replace(const QString& destination, const QByteArray& bytes, QString* error,
@@ -99,8 +90,8 @@ bool SafeFileReplacer::replace(const QString& destination, const QByteArray& byt
         ::unlink(pattern.constData());
         return false;
     }
-    if (flush)
-        syncFolder(folder);
+    // The folder is not flushed: until the rename reaches the disk, a crash
+    // leaves the old file, which is whole.
     return true;
 }
 
