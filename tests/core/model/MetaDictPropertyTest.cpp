@@ -1,0 +1,238 @@
+#include "model/MetaDictProperty.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+namespace {
+
+using testing::internal::CaptureStdout;
+using testing::internal::GetCapturedStdout;
+
+// A container of plain string tags, one per "prefix:name".
+ImageMetadataRef containerWith(const QStringList& paths)
+{
+    auto container = std::make_shared<ImageMetadata>();
+    for (const QString& path : paths) {
+        auto tag = std::make_shared<ImageMetadataTag>();
+        const qsizetype colon = path.indexOf(QLatin1Char(':'));
+        tag->prefix = path.left(colon);
+        tag->name = path.mid(colon + 1);
+        tag->type = ImageMetadataTag::Type::String;
+        tag->text = QStringLiteral("value");
+        container->appendTag(tag);
+    }
+    return container;
+}
+
+QStringList childPaths(const MetaProperty& node)
+{
+    QStringList paths;
+    for (const MetaPropertyPtr& child : node.children())
+        paths << child->nameSpace() + QLatin1Char(':') + child->name();
+    return paths;
+}
+
+QStringList tagPaths(const ImageMetadata& container)
+{
+    QStringList paths;
+    for (const ImageMetadataTagRef& tag : container.tags())
+        paths << tag->prefix + QLatin1Char(':') + tag->name;
+    return paths;
+}
+
+struct Tree
+{
+    ImageMetadataRef container;
+    std::unique_ptr<MetaDictProperty> root;
+};
+
+Tree treeWith(const QStringList& paths)
+{
+    Tree tree;
+    tree.container = containerWith(paths);
+    tree.root = std::make_unique<MetaDictProperty>(QStringLiteral("Image #0"), tree.container, QVariant(), nullptr, false);
+    return tree;
+}
+
+TEST(MetaDictPropertyTest, WildcardMatchIsWholeTextCaseInsensitiveLike)
+{
+    struct Case
+    {
+        const char* subject;
+        const char* pattern;
+        bool matches;
+    };
+    const Case cases[] = {
+        {"exif:GPSLatitude", "*:*gps*", true},
+        {"exif:GPSLatitude", "EXIF:*", true},
+        {"exif:GPSLatitude", "gps:*", false},
+        {"exif:GPSLatitude", "*GPS*", true},        // '*' runs across the colon
+        {"exif:GPSLatitude", "*:exif:GPSLatitude", false},
+        {"exif:Make", "*:make", true},
+        {"exif:Make", "*:Mak", false},              // whole text only
+        {"exif:Make", "*:?ake", true},
+        {"exif:Make", "*:??ake", false},            // '?' is exactly one character
+        {"exif:Make", "*:Make?", false},
+        {"exif:Mäke", "*:m?ke", true},               // '?' takes one non-ASCII character
+        {"exif:ÄRGER", "*:ärger", true},             // case-insensitive beyond ASCII
+        {"exif:a.b", "*:a.b", true},
+        {"exif:axb", "*:a.b", false},               // '.' is literal
+        {"exif:[ab]", "*:[ab]", true},              // brackets are literal
+        {"exif:a", "*:[ab]", false},
+        {"exif:", "*:", true},                     // empty name
+        {"exif:x", "*:", false},
+        {"xmpMM:DocumentID", "xmp:*", false},
+        {"XMP-dc:creator", "XMP-*:*", true},
+        {"exif:PixelXDimension", "EXIF:*", true},
+        {"tiff:Orientation", "EXIF:*", false},
+        {"exif:GPSLatitude", "*", true},
+        {"", "*", true},
+        {"", "", true},
+        {"a", "", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(MetaDictProperty::wildcardMatch(QString::fromUtf8(c.subject), QString::fromUtf8(c.pattern)),
+                  c.matches)
+            << c.subject << " LIKE " << c.pattern;
+    }
+}
+
+TEST(MetaDictPropertyTest, RemoveMatchingEditsContainerAndPrintsEveryMatch)
+{
+    Tree tree = treeWith({QStringLiteral("exif:GPSLatitude"), QStringLiteral("tiff:Make"),
+                          QStringLiteral("exif:PixelXDimension"), QStringLiteral("exif:GPSLongitude")});
+    CaptureStdout();
+    const bool answer = tree.root->removeMatching(QStringLiteral("*"), QStringLiteral("EXIF"));
+    const std::string out = GetCapturedStdout();
+
+    EXPECT_TRUE(answer);
+    EXPECT_EQ(out, "removed: exif:GPSLatitude\nremoved: exif:PixelXDimension\nremoved: exif:GPSLongitude\n");
+    // The protected name stays in the tree but leaves the container.
+    EXPECT_EQ(childPaths(*tree.root), (QStringList{QStringLiteral("tiff:Make"), QStringLiteral("exif:PixelXDimension")}));
+    EXPECT_EQ(tagPaths(*tree.container), QStringList{QStringLiteral("tiff:Make")});
+}
+
+TEST(MetaDictPropertyTest, RemoveMatchingWithoutNamespaceMatchesNameInAnyNamespace)
+{
+    Tree tree = treeWith({QStringLiteral("tiff:Make"), QStringLiteral("exifEX:LensMake"), QStringLiteral("xmp:make")});
+    CaptureStdout();
+    EXPECT_TRUE(tree.root->removeMatching(QStringLiteral("make"), std::nullopt));
+    EXPECT_EQ(GetCapturedStdout(), "removed: tiff:Make\nremoved: xmp:make\n");
+    EXPECT_EQ(childPaths(*tree.root), QStringList{QStringLiteral("exifEX:LensMake")});
+
+    // A name pattern holding a colon cannot match a name without one.
+    CaptureStdout();
+    EXPECT_FALSE(tree.root->removeMatching(QStringLiteral("exifEX:LensMake"), std::nullopt));
+    EXPECT_EQ(GetCapturedStdout(), "");
+}
+
+TEST(MetaDictPropertyTest, RemoveMatchingOnNodesWithoutContainerAnswersFalse)
+{
+    // No value at all: nothing to match, nothing printed.
+    MetaDictProperty empty(QStringLiteral("x"), PropertyValue(), QVariant(), nullptr, false);
+    CaptureStdout();
+    EXPECT_FALSE(empty.removeMatching(QStringLiteral("*"), std::nullopt));
+    EXPECT_EQ(GetCapturedStdout(), "");
+
+    // A plain dictionary: children are pruned, but the answer is false and nothing is printed.
+    MetaDictProperty dict(QStringLiteral("PDF#0"),
+                          QVariant(QVariantMap{{QStringLiteral("Author"), QStringLiteral("a")},
+                                               {QStringLiteral("XResolution"), 72}}),
+                          QVariant(), nullptr, false);
+    CaptureStdout();
+    EXPECT_FALSE(dict.removeMatching(QStringLiteral("*"), std::nullopt));
+    EXPECT_EQ(GetCapturedStdout(), "");
+    EXPECT_EQ(childPaths(dict), QStringList{QStringLiteral("exif:XResolution")});
+}
+
+TEST(MetaDictPropertyTest, CustomKeyStarRemovesAllTagsButKeepsProtectedNodes)
+{
+    Tree tree = treeWith({QStringLiteral("tiff:Make"), QStringLiteral("tiff:xresolution"),
+                          QStringLiteral("exif:PixelYDimension"), QStringLiteral("tiff:YResolution"), QStringLiteral("dc:creator")});
+    const CleaningInfo info{{QStringLiteral("*")}, false, false, true, false};
+    CaptureStdout();
+    EXPECT_TRUE(tree.root->removeProperties(info));
+    GetCapturedStdout();
+    EXPECT_TRUE(tagPaths(*tree.container).isEmpty());
+    EXPECT_EQ(childPaths(*tree.root), (QStringList{QStringLiteral("tiff:xresolution"), QStringLiteral("exif:PixelYDimension"),
+                                                   QStringLiteral("tiff:YResolution")}));
+}
+
+TEST(MetaDictPropertyTest, RemovePropertiesFollowsTheOptions)
+{
+    struct Case
+    {
+        const char* what;
+        QStringList tags;
+        CleaningInfo info;
+        bool answer;
+        const char* printed;
+        QStringList left; // tags left in the container
+    };
+    const QStringList gpsTags = {QStringLiteral("exif:GPSLatitude"), QStringLiteral("exif:GPSLongitude"),
+                                 QStringLiteral("gps:Other")};
+    const Case cases[] = {
+        // The first GPS pattern matched, so the namespace "gps" is never tried.
+        {"gps only", gpsTags, CleaningInfo{{}, true, false, false, false}, true,
+         "removed: exif:GPSLatitude\nremoved: exif:GPSLongitude\n", {QStringLiteral("gps:Other")}},
+        {"gps namespace fallback", {QStringLiteral("gps:Position"), QStringLiteral("tiff:Make")},
+         CleaningInfo{{}, true, false, false, false}, true, "removed: gps:Position\n", {QStringLiteral("tiff:Make")}},
+        {"gps nothing", {QStringLiteral("tiff:Make")}, CleaningInfo{{}, true, false, false, false}, false, "",
+         {QStringLiteral("tiff:Make")}},
+        {"xmp only", {QStringLiteral("xmp:CreatorTool"), QStringLiteral("xmpMM:DocumentID")},
+         CleaningInfo{{}, false, true, false, false}, true, "removed: xmp:CreatorTool\n",
+         {QStringLiteral("xmpMM:DocumentID")}},
+        // Earlier custom matches still count when the GPS steps find nothing.
+        {"custom then gps", {QStringLiteral("tiff:Make"), QStringLiteral("tiff:Model")},
+         CleaningInfo{{QStringLiteral("make")}, true, false, true, false}, true, "removed: tiff:Make\n",
+         {QStringLiteral("tiff:Model")}},
+        {"custom keys ignored when custom is off", {QStringLiteral("tiff:Make")},
+         CleaningInfo{{QStringLiteral("Make")}, false, false, false, false}, false, "", {QStringLiteral("tiff:Make")}},
+        {"wildcard custom key", {QStringLiteral("exif:GPSLatitude"), QStringLiteral("tiff:Make")},
+         CleaningInfo{{QStringLiteral("GPS*")}, false, false, true, false}, true, "removed: exif:GPSLatitude\n",
+         {QStringLiteral("tiff:Make")}},
+        {"empty custom key matches only empty names", {QStringLiteral("tiff:Make"), QStringLiteral("tiff:")},
+         CleaningInfo{{QString()}, false, false, true, false}, true, "removed: tiff:\n", {QStringLiteral("tiff:Make")}},
+        {"all: tiff stays", {QStringLiteral("tiff:Orientation"), QStringLiteral("tiff:XResolution")},
+         CleaningInfo{{}, false, false, false, true}, false, "",
+         {QStringLiteral("tiff:Orientation"), QStringLiteral("tiff:XResolution")}},
+        // Groups first (in list order), then identifying names; other options are ignored.
+        {"all: groups then names",
+         {QStringLiteral("tiff:Make"), QStringLiteral("XMP-dc:Title"), QStringLiteral("exif:PixelXDimension"),
+          QStringLiteral("exif:GPSLatitude"), QStringLiteral("xmp:CreatorTool")},
+         CleaningInfo{{QStringLiteral("CreatorTool")}, false, true, true, true}, true,
+         "removed: exif:PixelXDimension\nremoved: exif:GPSLatitude\nremoved: xmp:CreatorTool\nremoved: XMP-dc:Title\n"
+         "removed: tiff:Make\n",
+         {}},
+    };
+    for (const Case& c : cases) {
+        Tree tree = treeWith(c.tags);
+        CaptureStdout();
+        const bool answer = tree.root->removeProperties(c.info);
+        EXPECT_EQ(GetCapturedStdout(), c.printed) << c.what;
+        EXPECT_EQ(answer, c.answer) << c.what;
+        EXPECT_EQ(tagPaths(*tree.container), c.left) << c.what;
+    }
+}
+
+TEST(MetaDictPropertyTest, ClearAllKeepsProtectedNodeButDropsItsTag)
+{
+    Tree tree = treeWith({QStringLiteral("exif:PixelXDimension")});
+    CaptureStdout();
+    EXPECT_TRUE(tree.root->removeProperties(CleaningInfo{{}, false, false, false, true}));
+    EXPECT_EQ(GetCapturedStdout(), "removed: exif:PixelXDimension\n");
+    EXPECT_EQ(childPaths(*tree.root), QStringList{QStringLiteral("exif:PixelXDimension")});
+    EXPECT_TRUE(tagPaths(*tree.container).isEmpty());
+}
+
+TEST(MetaDictPropertyTest, FixedListsHaveTheirSizesAndOrder)
+{
+    EXPECT_EQ(MetaDictProperty::metadataGroups().size(), 76);
+    EXPECT_EQ(MetaDictProperty::metadataGroups().front(), QStringLiteral("AFCP"));
+    EXPECT_EQ(MetaDictProperty::metadataGroups().back(), QStringLiteral("XMP-*"));
+    EXPECT_EQ(MetaDictProperty::identifyingNames().size(), 11);
+    EXPECT_EQ(MetaDictProperty::identifyingNames().back(), QStringLiteral("ProfileName"));
+}
+
+} // namespace

@@ -1,0 +1,246 @@
+#include "CommandLineTool.h"
+
+#include "TestSupport.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using testsupport::copyData;
+using testsupport::readAll;
+using testsupport::runCli;
+
+QString versionLine()
+{
+    return QStringLiteral("Nixora v") + QStringLiteral(NIXORA_PROJECT_VERSION) + QLatin1Char('\n');
+}
+
+QStringList lines(const QString& out)
+{
+    QStringList result = out.split(QLatin1Char('\n'));
+    if (!result.isEmpty() && result.last().isEmpty())
+        result.removeLast();
+    return result;
+}
+
+// Every file below `folder` with its bytes.
+QMap<QString, QByteArray> snapshot(const QString& folder)
+{
+    QMap<QString, QByteArray> files;
+    const QDir dir(folder);
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
+        files.insert(name, readAll(dir.filePath(name)));
+    return files;
+}
+
+TEST(CommandLineToolTest, NoArgumentsPrintsTheTenUsageLines)
+{
+    const auto result = runCli({});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.out,
+              QStringLiteral("Nixora Commandline Tool\n"
+                             "Syntax: nixora-cli [-options] <input files>\n"
+                             "Options:\n"
+                             "\t -b: Create backup file.\n\t\tDefault: off.\n"
+                             "\t -k <keys> : Keys to be cleaned.\n\t\tDefault: all.\n"
+                             "\t           : gps: GPS Info.\n"
+                             "\t           : xmp: XMP Info.\n"
+                             "\t           : example: -k \"pro1, pro2, pro3, ...\"\n"
+                             "\t -p : Print all properties of the input files.\n"
+                             "\t -v : Print version.\n"));
+    EXPECT_EQ(CommandLineTool::usageLines().size(), 10);
+}
+
+TEST(CommandLineToolTest, VersionAndUnknownOptionLines)
+{
+    QTemporaryDir dir;
+    const QString photo = copyData(QStringLiteral("images/DSCN0010.jpg"), dir.path(), QStringLiteral("a.jpg"));
+    const auto before = snapshot(dir.path());
+    struct Case
+    {
+        QStringList arguments;
+        QString out;
+    };
+    const Case cases[] = {
+        {{QStringLiteral("-v")}, versionLine()},
+        {{QStringLiteral("-verbose")}, versionLine()},
+        {{QStringLiteral("-x"), QStringLiteral("-v"), photo}, QStringLiteral("Unknown option: -x\n") + versionLine()},
+        {{QStringLiteral("-b"), QStringLiteral("-v"), photo}, versionLine()},
+        {{QStringLiteral("-b")}, QString()},
+        {{QStringLiteral("-x"), QStringLiteral("--help")}, QStringLiteral("Unknown option: -x\nUnknown option: --help\n")},
+    };
+    for (const Case& c : cases) {
+        const auto result = runCli(c.arguments, dir.path());
+        EXPECT_EQ(result.exitCode, 0);
+        EXPECT_EQ(result.out, c.out) << c.arguments.join(QLatin1Char(' ')).toStdString();
+    }
+    EXPECT_EQ(snapshot(dir.path()), before);
+}
+
+TEST(CommandLineToolTest, InputsAreNormalisedBeforeUse)
+{
+    QTemporaryDir dir;
+    QDir(dir.path()).mkdir(QStringLiteral("sub"));
+    const QString notes = dir.filePath(QStringLiteral("notes.txt"));
+    ASSERT_TRUE(testsupport::writeAll(notes, "hello"));
+    const QString sub = dir.filePath(QStringLiteral("sub"));
+
+    const auto relative = runCli({QStringLiteral("../notes.txt"), QStringLiteral("./../sub/..//notes.txt/")}, sub);
+    EXPECT_EQ(relative.exitCode, 0);
+    const QString canonical = QFileInfo(dir.path()).absoluteFilePath() + QStringLiteral("/notes.txt");
+    EXPECT_EQ(relative.out, canonical + QStringLiteral(":\nNo change.\n") + canonical + QStringLiteral(":\nNo change.\n"));
+
+    // "~" is the home folder of the process.
+    const QByteArray savedHome = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(dir.path()));
+    const auto tilde = runCli({QStringLiteral("~/notes.txt")}, sub);
+    qputenv("HOME", savedHome);
+    EXPECT_EQ(tilde.out, canonical + QStringLiteral(":\nNo change.\n"));
+}
+
+TEST(CommandLineToolTest, BackupsCountUpAndHoldThePreviousFile)
+{
+    QTemporaryDir dir;
+    const QString photo = copyData(QStringLiteral("images/DSCN0010.jpg"), dir.path(), QStringLiteral("a.jpg"));
+    const QStringList names = {QStringLiteral("a.jpg.backup"), QStringLiteral("a.jpg.1.backup"),
+                               QStringLiteral("a.jpg.2.backup")};
+    for (const QString& name : names) {
+        const QByteArray before = readAll(photo);
+        const auto result = runCli({QStringLiteral("-b"), photo});
+        EXPECT_EQ(result.exitCode, 0);
+        EXPECT_EQ(readAll(dir.filePath(name)), before) << name.toStdString();
+    }
+    QStringList expected = names;
+    expected << QStringLiteral("a.jpg");
+    expected.sort();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
+}
+
+TEST(CommandLineToolTest, BackupNeverFollowsADanglingLink)
+{
+    QTemporaryDir dir;
+    const QString notes = dir.filePath(QStringLiteral("notes.txt"));
+    ASSERT_TRUE(testsupport::writeAll(notes, "hello"));
+    const QString target = dir.filePath(QStringLiteral("elsewhere"));
+    ASSERT_TRUE(QFile::link(target, notes + QStringLiteral(".backup")));
+    EXPECT_EQ(runCli({QStringLiteral("-b"), notes}).exitCode, 0);
+    EXPECT_FALSE(QFileInfo::exists(target));
+    EXPECT_EQ(readAll(notes + QStringLiteral(".1.backup")), QByteArray("hello"));
+}
+
+TEST(CommandLineToolTest, PrintModeNeitherBacksUpNorCleans)
+{
+    QTemporaryDir dir;
+    const QString photo = copyData(QStringLiteral("images/DSCN0010.jpg"), dir.path(), QStringLiteral("x.jpg"));
+    const auto before = snapshot(dir.path());
+    const auto result = runCli({QStringLiteral("-p"), QStringLiteral("-b"), QStringLiteral("-k"), QStringLiteral("gps"), photo});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_TRUE(result.out.startsWith(photo + QStringLiteral(":\n")));
+    EXPECT_FALSE(result.out.contains(QStringLiteral("Hashes")));
+    EXPECT_EQ(snapshot(dir.path()), before);
+}
+
+TEST(CommandLineToolTest, OfficeDocumentIsNotChanged)
+{
+    QTemporaryDir dir;
+    const QString letter = copyData(QStringLiteral("documents/letter.odt"), dir.path());
+    const QString notes = dir.filePath(QStringLiteral("notes.TXT"));
+    ASSERT_TRUE(testsupport::writeAll(notes, "Author: me"));
+    const auto before = snapshot(dir.path());
+    const auto result = runCli({letter, notes});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.out, letter + QStringLiteral(":\nNo change.\n") + notes + QStringLiteral(":\nNo change.\n"));
+    EXPECT_EQ(snapshot(dir.path()), before);
+}
+
+TEST(CommandLineToolTest, BadInputsNeverCrashOrChangeFiles)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("folder.jpg"));
+    QDir(dir.path()).mkdir(QStringLiteral("folder.jpg"));
+    const QString missing = dir.filePath(QStringLiteral("missing.jpg"));
+    const QString empty = dir.filePath(QStringLiteral("empty.jpg"));
+    ASSERT_TRUE(testsupport::writeAll(empty, {}));
+    const QString text = dir.filePath(QStringLiteral("photo.jpg"));
+    ASSERT_TRUE(testsupport::writeAll(text, "just some text, not a JPEG\n"));
+    const QString pdf = dir.filePath(QStringLiteral("fake.pdf"));
+    ASSERT_TRUE(testsupport::writeAll(pdf, "%PDF-1.4 truncated"));
+    const auto before = snapshot(dir.path());
+
+    const QStringList inputs = {folder, missing, empty, text, pdf};
+    const auto result = runCli(QStringList{QStringLiteral("-b")} + inputs);
+    EXPECT_EQ(result.exitCode, 0);
+    // Each input gets its own "<path>:" line and "No change.", in order;
+    // diagnostic lines may come in between.
+    const QStringList out = lines(result.out);
+    qsizetype at = 0;
+    for (const QString& input : inputs) {
+        at = out.indexOf(input + QLatin1Char(':'), at);
+        ASSERT_GE(at, 0) << input.toStdString();
+        const qsizetype outcome = out.indexOf(QStringLiteral("No change."), at);
+        ASSERT_GT(outcome, at) << input.toStdString();
+        at = outcome;
+    }
+    EXPECT_EQ(out.count(QStringLiteral("No change.")), inputs.size());
+
+    // Backups of the readable files are the only new files.
+    auto after = snapshot(dir.path());
+    EXPECT_EQ(after.take(QStringLiteral("empty.jpg.backup")), QByteArray());
+    EXPECT_EQ(after.take(QStringLiteral("photo.jpg.backup")), before.value(QStringLiteral("photo.jpg")));
+    EXPECT_EQ(after.take(QStringLiteral("fake.pdf.backup")), before.value(QStringLiteral("fake.pdf")));
+    EXPECT_EQ(after, before);
+    EXPECT_FALSE(QFileInfo::exists(missing + QStringLiteral(".backup")));
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+}
+
+// The outcome of one input: unchanged with "No change.", or changed with
+// "Cleaned." and digest blocks that tell the truth about both versions.
+void expectHonestOutcome(const QString& sample)
+{
+    QTemporaryDir dir;
+    const QString path = copyData(sample, dir.path());
+    const QByteArray original = readAll(path);
+    const auto result = runCli({path});
+    EXPECT_EQ(result.exitCode, 0) << sample.toStdString();
+    const QStringList out = lines(result.out);
+    ASSERT_FALSE(out.isEmpty()) << sample.toStdString();
+    EXPECT_EQ(out.first(), path + QLatin1Char(':'));
+    const QByteArray now = readAll(path);
+    const qsizetype cleaned = out.indexOf(QStringLiteral("Cleaned."));
+    if (cleaned < 0) {
+        EXPECT_TRUE(out.contains(QStringLiteral("No change."))) << sample.toStdString();
+        EXPECT_EQ(now, original) << sample.toStdString();
+        return;
+    }
+    ASSERT_GE(out.size(), cleaned + 10) << sample.toStdString();
+    const auto hex = [](const QByteArray& bytes, QCryptographicHash::Algorithm algorithm) {
+        return QString::fromLatin1(QCryptographicHash::hash(bytes, algorithm).toHex());
+    };
+    const QStringList expected = {
+        QStringLiteral("Cleaned."),
+        QStringLiteral("Original File Hashes:"),
+        QStringLiteral("  MD5: ") + hex(original, QCryptographicHash::Md5),
+        QStringLiteral("  SHA1: ") + hex(original, QCryptographicHash::Sha1),
+        QStringLiteral("  SHA256: ") + hex(original, QCryptographicHash::Sha256),
+        QStringLiteral("Modified File Hashes:"),
+        QStringLiteral("  MD5: ") + hex(now, QCryptographicHash::Md5),
+        QStringLiteral("  SHA1: ") + hex(now, QCryptographicHash::Sha1),
+        QStringLiteral("  SHA256: ") + hex(now, QCryptographicHash::Sha256),
+    };
+    EXPECT_EQ(out.mid(cleaned, 9), expected) << sample.toStdString();
+    EXPECT_TRUE(out.value(cleaned + 9).startsWith(QStringLiteral("Cleared properties: "))) << sample.toStdString();
+    EXPECT_FALSE(now.isEmpty()) << sample.toStdString();
+}
+
+TEST(CommandLineToolTest, SamplesGetAnHonestOutcome)
+{
+    for (const char* sample : {"images/DSCN0010.jpg", "images/invalid-image00971.jpg", "images/corrupted.jpg",
+                               "documents/minimal-document.pdf"})
+        expectHonestOutcome(QString::fromUtf8(sample));
+}
+
+} // namespace
