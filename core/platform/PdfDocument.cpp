@@ -186,7 +186,8 @@ std::unique_ptr<PdfDocument> PdfDocument::open(const QString& path, OpenFailure*
         impl->pdf->setSuppressWarnings(true);
         // The empty user password only: a document that needs a real one is
         // left alone rather than decrypted.
-        impl->pdf->processFile(QFile::encodeName(path).constData(), "");
+        const QByteArray fileName = QFile::encodeName(path);
+        impl->pdf->processFile(fileName.constData(), "");
         // Reading the trailer and the information dictionary up front means
         // a damaged file fails here, not halfway through a later step.
         impl->info();
@@ -260,7 +261,9 @@ bool PdfDocument::removeXmpMetadataStreams(QString* reason)
 bool PdfDocument::write(const QString& path, QString* reason)
 {
     try {
-        QPDFWriter writer(*d->pdf, QFile::encodeName(path).constData());
+        // The writer keeps the name's pointer until it is done.
+        const QByteArray fileName = QFile::encodeName(path);
+        QPDFWriter writer(*d->pdf, fileName.constData());
         writer.setPreserveEncryption(true);
         writer.write();
         return true;

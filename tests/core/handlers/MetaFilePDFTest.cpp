@@ -43,12 +43,14 @@ QString makePdf(const QString& folder, const QString& name, const std::map<std::
     const QString base = makeBase(folder);
     const QString path = folder + QLatin1Char('/') + name;
     QPDF pdf;
-    pdf.processFile(QFile::encodeName(base).constData());
+    const QByteArray baseName = QFile::encodeName(base);
+    pdf.processFile(baseName.constData());
     auto info = QPDFObjectHandle::newDictionary();
     for (const auto& [key, value] : entries)
         info.replaceKey(key, QPDFObjectHandle::parse(value));
     pdf.getTrailer().replaceKey("/Info", pdf.makeIndirectObject(info));
-    QPDFWriter writer(pdf, QFile::encodeName(path).constData());
+    const QByteArray fileName = QFile::encodeName(path);
+    QPDFWriter writer(pdf, fileName.constData());
     writer.write();
     QFile::remove(base);
     return path;
