@@ -20,8 +20,10 @@ class FileLogger : public LogHandler
 public:
     static constexpr int keptLogFiles = 3;
 
+    // The first call reads the settings: choose their domain before.
     static FileLogger& shared();
-    // Makes every logger created from now on write through FileLogger.
+    // Makes every logger created from now on write through FileLogger. The
+    // logger label (the class name) stands for the caller's source file.
     static void bootstrap();
 
     // Picks the log file in `folder` (none: standard output only), prints its
