@@ -91,15 +91,16 @@ TEST(CommandLineToolTest, InputsAreNormalisedBeforeUse)
 
     const auto relative = runCli({QStringLiteral("../notes.txt"), QStringLiteral("./../sub/..//notes.txt/")}, sub);
     EXPECT_EQ(relative.exitCode, 0);
-    const QString canonical = QFileInfo(dir.path()).absoluteFilePath() + QStringLiteral("/notes.txt");
-    EXPECT_EQ(relative.out, canonical + QStringLiteral(":\nNo change.\n") + canonical + QStringLiteral(":\nNo change.\n"));
+    // The working folder is what getcwd() answers: symbolic links resolved.
+    const QString viaCwd = QFileInfo(dir.path()).canonicalFilePath() + QStringLiteral("/notes.txt");
+    EXPECT_EQ(relative.out, viaCwd + QStringLiteral(":\nNo change.\n") + viaCwd + QStringLiteral(":\nNo change.\n"));
 
-    // "~" is the home folder of the process.
+    // "~" is the home folder of the process, taken as it is.
     const QByteArray savedHome = qgetenv("HOME");
     qputenv("HOME", QFile::encodeName(dir.path()));
     const auto tilde = runCli({QStringLiteral("~/notes.txt")}, sub);
     qputenv("HOME", savedHome);
-    EXPECT_EQ(tilde.out, canonical + QStringLiteral(":\nNo change.\n"));
+    EXPECT_EQ(tilde.out, notes + QStringLiteral(":\nNo change.\n"));
 }
 
 TEST(CommandLineToolTest, BackupsCountUpAndHoldThePreviousFile)
