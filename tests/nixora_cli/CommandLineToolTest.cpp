@@ -198,6 +198,22 @@ TEST(CommandLineToolTest, BadInputsNeverCrashOrChangeFiles)
     EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
 }
 
+TEST(CommandLineToolTest, ClosedOutputDoesNotStopTheRun)
+{
+    QTemporaryDir dir;
+    QStringList quoted;
+    for (const char* name : {"1.jpg", "2.jpg", "3.jpg"})
+        quoted << QLatin1Char('\'') + copyData(QStringLiteral("images/DSCN0010.jpg"), dir.path(), QString::fromUtf8(name))
+                + QLatin1Char('\'');
+    const QByteArray original = readAll(testsupport::dataPath(QStringLiteral("images/DSCN0010.jpg")));
+    // The reader leaves after the first byte; the tool must still clean every file.
+    const auto result = testsupport::run(QStringLiteral("/bin/sh"),
+        {QStringLiteral("-c"), QStringLiteral("'%1' %2 | head -c 1 >/dev/null").arg(QStringLiteral(NIXORA_CLI_PATH), quoted.join(QLatin1Char(' ')))});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_NE(readAll(dir.filePath(QStringLiteral("3.jpg"))), original);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 3);
+}
+
 // The outcome of one input: unchanged with "No change.", or changed with
 // "Cleaned." and digest blocks that tell the truth about both versions.
 void expectHonestOutcome(const QString& sample)
