@@ -15,12 +15,6 @@ const QList<Hasher::Kind>& digestKinds()
     return kinds;
 }
 
-// Three digests of the file, each "" when it cannot be computed.
-QList<QString> digestsOf(const QString& path)
-{
-    return Hasher::hashesOfFile(path, digestKinds()).value_or(QList<QString>(digestKinds().size()));
-}
-
 bool occupied(const QString& path)
 {
     // A dangling symbolic link counts as taken: copying onto it would write
@@ -53,12 +47,16 @@ void CleanMode::makeBackup(const QString& path)
     QFile::copy(path, backupPathFor(path));
 }
 
-void CleanMode::printDigests(const QString& title, const QList<QString>& digests)
+std::optional<QList<QString>> CleanMode::digestsOf(const QString& path)
 {
-    StandardOutput::line(title);
-    StandardOutput::line(QStringLiteral("  MD5: ") + digests.value(0));
-    StandardOutput::line(QStringLiteral("  SHA1: ") + digests.value(1));
-    StandardOutput::line(QStringLiteral("  SHA256: ") + digests.value(2));
+    return Hasher::hashesOfFile(path, digestKinds());
+}
+
+QStringList CleanMode::digestBlock(const QString& title, const std::optional<QList<QString>>& digests)
+{
+    const QList<QString> values = digests.value_or(QList<QString>());
+    return {title, QStringLiteral("  MD5: ") + values.value(0), QStringLiteral("  SHA1: ") + values.value(1),
+            QStringLiteral("  SHA256: ") + values.value(2)};
 }
 
 void CleanMode::cleanFile(const QString& path) const
@@ -67,13 +65,15 @@ void CleanMode::cleanFile(const QString& path) const
     if (m_backup)
         makeBackup(path);
     const std::unique_ptr<MetaFile> file = MetaFile::create(path);
-    const QList<QString> before = digestsOf(path);
+    const std::optional<QList<QString>> before = digestsOf(path);
     if (!file->clearProperties(m_info, std::nullopt, m_runDate)) {
         StandardOutput::line(QStringLiteral("No change."));
         return;
     }
     StandardOutput::line(QStringLiteral("Cleaned."));
-    printDigests(QStringLiteral("Original File Hashes:"), before);
-    printDigests(QStringLiteral("Modified File Hashes:"), digestsOf(path));
+    QStringList lines = digestBlock(QStringLiteral("Original File Hashes:"), before);
+    lines += digestBlock(QStringLiteral("Modified File Hashes:"), digestsOf(path));
+    for (const QString& line : lines)
+        StandardOutput::line(line);
     StandardOutput::line(QStringLiteral("Cleared properties: ") + file->lastClearedKeys().join(QLatin1Char(',')));
 }

@@ -4,6 +4,9 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
+
+#include <optional>
 
 // nixora-cli without -p: cleans each input in place, optionally after
 // copying it beside itself, and prints the digests before and after.
@@ -20,8 +23,13 @@ public:
     // Copies the file to backupPathFor(path); failures are silent.
     static void makeBackup(const QString& path);
 
+    // The title and the MD5, SHA1 and SHA256 lines; a digest that could not
+    // be computed leaves its label with nothing after it.
+    static QStringList digestBlock(const QString& title, const std::optional<QList<QString>>& digests);
+    // MD5, SHA1 and SHA256 of the file in one pass; none when it cannot be read.
+    static std::optional<QList<QString>> digestsOf(const QString& path);
+
 private:
-    static void printDigests(const QString& title, const QList<QString>& digests);
 
     bool m_backup;
     CleaningInfo m_info;

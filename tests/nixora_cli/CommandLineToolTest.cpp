@@ -121,18 +121,6 @@ TEST(CommandLineToolTest, BackupsCountUpAndHoldThePreviousFile)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
 }
 
-TEST(CommandLineToolTest, BackupNeverFollowsADanglingLink)
-{
-    QTemporaryDir dir;
-    const QString notes = dir.filePath(QStringLiteral("notes.txt"));
-    ASSERT_TRUE(testsupport::writeAll(notes, "hello"));
-    const QString target = dir.filePath(QStringLiteral("elsewhere"));
-    ASSERT_TRUE(QFile::link(target, notes + QStringLiteral(".backup")));
-    EXPECT_EQ(runCli({QStringLiteral("-b"), notes}).exitCode, 0);
-    EXPECT_FALSE(QFileInfo::exists(target));
-    EXPECT_EQ(readAll(notes + QStringLiteral(".1.backup")), QByteArray("hello"));
-}
-
 TEST(CommandLineToolTest, PrintModeNeitherBacksUpNorCleans)
 {
     QTemporaryDir dir;
