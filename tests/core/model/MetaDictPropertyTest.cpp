@@ -76,6 +76,8 @@ TEST(MetaDictPropertyTest, WildcardMatchIsWholeTextCaseInsensitiveLike)
         {"exif:Make", "*:Make?", false},
         {"exif:Mäke", "*:m?ke", true},               // '?' takes one non-ASCII character
         {"exif:ÄRGER", "*:ärger", true},             // case-insensitive beyond ASCII
+        {"exif:\U00010400", "*:\U00010428", true},   // and beyond the 16-bit range
+        {"exif:a\U00010400b", "*:a?b", true},         // '?' takes a surrogate pair as one character
         {"exif:a.b", "*:a.b", true},
         {"exif:axb", "*:a.b", false},               // '.' is literal
         {"exif:[ab]", "*:[ab]", true},              // brackets are literal
