@@ -11,7 +11,8 @@
 class DateConverterTool
 {
 public:
-    // A date pattern bound to the locale and time zone of its creation.
+    // A date pattern bound to the locale of its creation; dates are written
+    // and read in the local time zone.
     class Formatter
     {
     public:
