@@ -5,7 +5,7 @@
 #include "InputNormaliser.h"
 #include "PrintMode.h"
 #include "StandardOutput.h"
-#include "VersionReader.h"
+#include "model/VersionInfo.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -39,7 +39,7 @@ int CommandLineTool::run(const QStringList& arguments)
     for (const QString& option : options.unknownOptions)
         StandardOutput::line(QStringLiteral("Unknown option: ") + option);
     if (options.versionRequested) {
-        StandardOutput::line(QStringLiteral("Nixora v") + VersionReader::version());
+        StandardOutput::line(QStringLiteral("Nixora v") + VersionInfo::shortVersion().value_or(QStringLiteral("Unknown")));
         return 0;
     }
 
