@@ -61,6 +61,8 @@ QStringList CleanMode::digestBlock(const QString& title, const std::optional<QLi
 
 void CleanMode::cleanFile(const QString& path) const
 {
+    // The digests of the input before cleaning need not read it once more.
+    const Hasher::ReuseScope reuse;
     StandardOutput::line(path + QLatin1Char(':'));
     if (m_backup)
         makeBackup(path);

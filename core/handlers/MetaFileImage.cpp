@@ -2,6 +2,7 @@
 
 #include "engine/Logger.h"
 #include "engine/Settings.h"
+#include "model/Hasher.h"
 #include "model/MetaDictProperty.h"
 #include "platform/ImageSource.h"
 #include "platform/ImageWriter.h"
@@ -89,6 +90,29 @@ bool writeScratch(const QString& path, const QByteArray& bytes, QString* error)
 MetaFileImage::MetaFileImage(const QString& path)
     : MetaFile(path)
 {
+}
+
+MetaFileImage::MetaFileImage(const QString& path, const QByteArray& bytes)
+    : MetaFile(path, QString())
+{
+    // The digest is taken by writtenHash(), where it is compared.
+    rememberWritten(path, bytes);
+}
+
+const QString& MetaFileImage::writtenHash()
+{
+    if (m_hash.isEmpty()) {
+        m_hash = m_snapshot ? Hasher::hashesOfData(m_snapshot->bytes, {Hasher::Kind::md5}).front()
+                            : Hasher::md5(m_fileUrl).value_or(QString());
+    }
+    return m_hash;
+}
+
+std::unique_ptr<MetaFileImage> MetaFileImage::openWritten(const QString& path, const QByteArray& bytes)
+{
+    std::unique_ptr<MetaFileImage> file(new MetaFileImage(path, bytes));
+    file->finishConstruction();
+    return file;
 }
 
 MetaFileImage::~MetaFileImage() = default;
@@ -217,14 +241,15 @@ bool MetaFileImage::clearProperties(const CleaningInfo& info, const std::optiona
 
     load();
 
-    const std::unique_ptr<MetaFile> cleaned = MetaFile::create(cleanedPath);
+    // The copy has the input's name, so the factory would pick this handler too.
+    const std::unique_ptr<MetaFileImage> cleaned = openWritten(cleanedPath, cleanedBytes);
     const QMap<QString, QString> after = cleaned->displayValues();
     for (auto it = before.cbegin(); it != before.cend(); ++it) {
         const auto found = after.constFind(it.key());
         if (found == after.cend() || found.value() != it.value())
             m_lastClearedKeys.append(it.key());
     }
-    if (m_lastClearedKeys.isEmpty() && m_hash != cleaned->hash() && !Settings::shared().clearColorProfiles)
+    if (m_lastClearedKeys.isEmpty() && m_hash != cleaned->writtenHash() && !Settings::shared().clearColorProfiles)
         m_lastClearedKeys = QStringList{QStringLiteral("*")};
 
     if (m_lastClearedKeys.isEmpty()) {
@@ -244,8 +269,12 @@ bool MetaFileImage::clearProperties(const CleaningInfo& info, const std::optiona
         return false;
     }
     QFile::remove(cleanedPath);
-    if (!outputFolderUrl)
+    if (!outputFolderUrl) {
         rememberWritten(destination, cleanedBytes);
+        // The same bytes the copy's object parsed already.
+        if (m_snapshot && cleaned->m_snapshot && cleaned->m_snapshot->bytes == cleanedBytes)
+            m_source = std::move(cleaned->m_source);
+    }
     load();
     // The object may be kept after the run; it need not keep the file's bytes.
     m_snapshot.reset();

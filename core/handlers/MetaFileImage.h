@@ -34,6 +34,14 @@ public:
                       const QString& outputFilename);
 
 private:
+    // The file just written at `path` with `bytes`, made as MetaFile::create
+    // makes it, but parsed from those bytes while the file is unchanged. Its
+    // digest waits for writtenHash(): most cleanings never compare it.
+    MetaFileImage(const QString& path, const QByteArray& bytes);
+    static std::unique_ptr<MetaFileImage> openWritten(const QString& path, const QByteArray& bytes);
+    // The digest of the content this object was loaded from.
+    const QString& writtenHash();
+
     struct Snapshot
     {
         QByteArray bytes;

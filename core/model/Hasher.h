@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 
@@ -34,6 +35,23 @@ public:
 
     // Several digests from one pass over the file; none when it cannot be read.
     static std::optional<QList<QString>> hashesOfFile(const QString& path, const QList<Kind>& kinds);
+    // Digests of bytes already in memory.
+    static QList<QString> hashesOfData(const QByteArray& bytes, const QList<Kind>& kinds);
+
+    // While one lives on a thread, digests of a file taken on that thread are
+    // kept and answered again, without reading, as long as the file is
+    // unchanged: same device, inode, size, modification and status-change
+    // times, on a local file system, and those times lay safely before the
+    // reading began (so a change in the same clock tick cannot hide). Scopes
+    // nest; the digests are forgotten when the outermost ends.
+    class ReuseScope
+    {
+    public:
+        ReuseScope();
+        ~ReuseScope();
+        ReuseScope(const ReuseScope&) = delete;
+        ReuseScope& operator=(const ReuseScope&) = delete;
+    };
 
     static qint64 chunkSize();
     static void setChunkSize(qint64 size);

@@ -48,11 +48,16 @@ QString typeDescriptionFor(const QString& path)
 } // namespace
 
 MetaFile::MetaFile(const QString& path)
+    : MetaFile(path, Hasher::md5(path).value_or(QString()))
+{
+}
+
+MetaFile::MetaFile(const QString& path, const QString& hash)
     : m_fileUrl(path)
     , m_fileName(QFileInfo(path).fileName())
     , m_modfiedDate(epoch())
 {
-    m_hash = Hasher::md5(path).value_or(QString());
+    m_hash = hash;
     m_type = typeForName(path);
     m_valid = false;
     m_typeDescription = typeDescriptionFor(path);

@@ -54,6 +54,8 @@ public:
 
 protected:
     explicit MetaFile(const QString& path);
+    // For a file whose content the handler holds in memory: `hash` is its digest.
+    MetaFile(const QString& path, const QString& hash);
     // Runs the virtual load(); handlers call it at the end of their constructor.
     void finishConstruction();
     // Re-reads modification date and size; false when the file cannot be examined.

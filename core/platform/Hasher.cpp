@@ -2,6 +2,10 @@
 
 #include <QFile>
 
+#include <sys/stat.h>
+#include <sys/vfs.h>
+#include <time.h>
+
 #include <nettle/md2.h>
 #include <nettle/md4.h>
 #include <nettle/md5.h>
@@ -11,6 +15,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <map>
 #include <vector>
 
 namespace {
@@ -74,7 +79,100 @@ private:
     std::vector<uint8_t> m_context;
 };
 
+struct FileIdentity
+{
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    qint64 modifiedNs = 0;
+    qint64 changedNs = 0;
+
+    bool operator==(const FileIdentity&) const = default;
+};
+
+qint64 nanoseconds(const timespec& time)
+{
+    return qint64(time.tv_sec) * 1000000000 + time.tv_nsec;
+}
+
+// File systems whose time stamps come from this machine's clock with
+// sub-second resolution; network and FUSE file systems are left out.
+bool timesAreLocal(int fd)
+{
+    struct statfs info
+    {
+    };
+    if (::fstatfs(fd, &info) != 0)
+        return false;
+    switch (static_cast<unsigned long>(info.f_type)) {
+    case 0xEF53UL: // ext2, ext3, ext4
+    case 0x58465342UL: // XFS
+    case 0x9123683EUL: // Btrfs
+    case 0x01021994UL: // tmpfs
+    case 0xF2F52010UL: // F2FS
+        return true;
+    default:
+        return false;
+    }
+}
+
+std::optional<FileIdentity> identityOf(int fd)
+{
+    struct stat st
+    {
+    };
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        return std::nullopt;
+    return FileIdentity{st.st_dev, st.st_ino, st.st_size, nanoseconds(st.st_mtim), nanoseconds(st.st_ctim)};
+}
+
+// Whether any later change of the file must show in its times: they lie
+// before `start` (when reading began) by more than a clock tick of the
+// kernel's coarse clock, or by more than two seconds where the file system
+// keeps whole seconds only.
+bool settledBefore(const FileIdentity& identity, qint64 start)
+{
+    const bool wholeSeconds = identity.modifiedNs % 1000000000 == 0 || identity.changedNs % 1000000000 == 0;
+    const qint64 margin = wholeSeconds ? qint64(2100) * 1000000 : qint64(100) * 1000000;
+    return identity.modifiedNs < start - margin && identity.changedNs < start - margin;
+}
+
+struct Memo
+{
+    int depth = 0;
+    struct Entry
+    {
+        FileIdentity identity;
+        std::map<Hasher::Kind, QString> digests;
+    };
+    // Only the last few files: a scope covers the work on one file.
+    std::vector<Entry> entries;
+    static constexpr size_t kCapacity = 4;
+
+    Entry* find(const FileIdentity& identity)
+    {
+        for (Entry& entry : entries) {
+            if (entry.identity == identity)
+                return &entry;
+        }
+        return nullptr;
+    }
+};
+
+thread_local Memo t_memo;
+
 } // namespace
+
+Hasher::ReuseScope::ReuseScope()
+{
+    ++t_memo.depth;
+}
+
+Hasher::ReuseScope::~ReuseScope()
+{
+    if (--t_memo.depth == 0)
+        t_memo.entries.clear();
+}
 
 std::optional<QString> Hasher::hashOfFile(const QString& path, Kind kind)
 {
@@ -88,18 +186,45 @@ std::optional<QList<QString>> Hasher::hashesOfFile(const QString& path, const QL
 {
     if (path.isEmpty())
         return std::nullopt;
+    for (Kind kind : kinds) {
+        if (!algorithmFor(kind))
+            return std::nullopt;
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return std::nullopt;
 
-    std::vector<Digest> digests;
-    digests.reserve(static_cast<size_t>(kinds.size()));
-    for (Kind kind : kinds) {
-        const nettle_hash* algorithm = algorithmFor(kind);
-        if (!algorithm)
-            return std::nullopt;
-        digests.emplace_back(algorithm);
+    // Before the identity is taken, so that the times are compared with a
+    // moment no later than the reading.
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const qint64 start = nanoseconds(now);
+    std::optional<FileIdentity> identity;
+    const Memo::Entry* known = nullptr;
+    if (t_memo.depth > 0 && timesAreLocal(file.handle())) {
+        identity = identityOf(file.handle());
+        if (identity && settledBefore(*identity, start))
+            known = t_memo.find(*identity);
+        else
+            identity.reset();
     }
+
+    QList<QString> result(kinds.size());
+    std::vector<Digest> digests;
+    std::vector<qsizetype> slots;
+    for (qsizetype i = 0; i < kinds.size(); ++i) {
+        if (known) {
+            const auto it = known->digests.find(kinds[i]);
+            if (it != known->digests.end()) {
+                result[i] = it->second;
+                continue;
+            }
+        }
+        digests.emplace_back(algorithmFor(kinds[i]));
+        slots.push_back(i);
+    }
+    if (digests.empty() && !kinds.isEmpty())
+        return result;
 
     QByteArray buffer;
     for (;;) {
@@ -115,11 +240,38 @@ std::optional<QList<QString>> Hasher::hashesOfFile(const QString& path, const QL
         for (Digest& digest : digests)
             digest.update(buffer.constData(), count);
     }
+    for (size_t i = 0; i < digests.size(); ++i)
+        result[slots[i]] = digests[i].hex();
 
+    // Kept only when the file stayed the same while it was read.
+    if (identity && identityOf(file.handle()) == identity) {
+        Memo::Entry* entry = t_memo.find(*identity);
+        if (!entry) {
+            if (t_memo.entries.size() >= Memo::kCapacity)
+                t_memo.entries.erase(t_memo.entries.begin());
+            t_memo.entries.push_back({*identity, {}});
+            entry = &t_memo.entries.back();
+        }
+        for (size_t i = 0; i < digests.size(); ++i)
+            entry->digests[kinds[slots[i]]] = result[slots[i]];
+    }
+    return result;
+}
+
+QList<QString> Hasher::hashesOfData(const QByteArray& bytes, const QList<Kind>& kinds)
+{
     QList<QString> result;
     result.reserve(kinds.size());
-    for (Digest& digest : digests)
+    for (Kind kind : kinds) {
+        const nettle_hash* algorithm = algorithmFor(kind);
+        if (!algorithm) {
+            result.append(QString());
+            continue;
+        }
+        Digest digest(algorithm);
+        digest.update(bytes.constData(), bytes.size());
         result.append(digest.hex());
+    }
     return result;
 }
 

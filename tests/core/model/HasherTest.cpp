@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -87,6 +90,40 @@ TEST(HasherTest, OnePassGivesTheSameDigestsAsSinglePassesInOrder)
     ASSERT_TRUE(all);
     EXPECT_EQ(*all, (QList<QString>{*Hasher::md5(file), *Hasher::sha1(file), *Hasher::sha256(file)}));
     EXPECT_EQ(all->at(0).size(), 32);
+}
+
+TEST(HasherTest, ReuseScopeAnswersKnownDigestsInAnyOrderAndNeverForChangedContent)
+{
+    const Hasher::ReuseScope scope;
+    const QString sample = dataPath(QStringLiteral("images/Canon_40D.jpg"));
+    const QString md5 = coreutilsDigest("md5sum", sample);
+    ASSERT_EQ(Hasher::md5(sample), md5);
+    // A known digest mixed with new ones keeps the asked order.
+    EXPECT_EQ(Hasher::hashesOfFile(sample, {Hasher::Kind::sha256, Hasher::Kind::md5, Hasher::Kind::sha1}),
+              (QList<QString>{coreutilsDigest("sha256sum", sample), md5, coreutilsDigest("sha1sum", sample)}));
+    EXPECT_EQ(Hasher::hashesOfData(testsupport::readAll(sample), {Hasher::Kind::md5}), QList<QString>{md5});
+
+    // Rewritten at once with the same size and the old modification time:
+    // nothing in the file's identity need differ.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("photo.jpg"));
+    ASSERT_TRUE(testsupport::writeAll(path, QByteArray(4096, 'a')));
+    const QString first = Hasher::md5(path).value();
+    struct stat before
+    {
+    };
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &before), 0);
+    ASSERT_TRUE(testsupport::writeAll(path, QByteArray(4096, 'b')));
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+    EXPECT_EQ(Hasher::md5(path), Hasher::hashesOfData(QByteArray(4096, 'b'), {Hasher::Kind::md5}).front());
+    EXPECT_NE(Hasher::md5(path), first);
+
+    // Replaced by another file.
+    const QString other = dir.filePath(QStringLiteral("other"));
+    ASSERT_TRUE(testsupport::writeAll(other, QByteArray(4096, 'c')));
+    ASSERT_EQ(::rename(QFile::encodeName(other).constData(), QFile::encodeName(path).constData()), 0);
+    EXPECT_EQ(Hasher::md5(path), Hasher::hashesOfData(QByteArray(4096, 'c'), {Hasher::Kind::md5}).front());
 }
 
 TEST(HasherTest, ChunkSizeDoesNotChangeTheDigest)
