@@ -315,6 +315,7 @@ bool MetaFileImage::writeChanges(const CleaningInfo& info, const std::optional<Q
         options.replaceMetadata = true;
         options.replacement = m_properties.front()->value().container();
     }
+    options.original = m_source->metadataAtIndex(0);
     if (info.clearCustomProperties)
         options.laterPageKeys = info.cleaningKeyPaths;
     if (info.clearGPSInfo)

@@ -229,16 +229,28 @@ std::optional<QByteArray> ImageWriter::copyImage(const QByteArray& bytes, const 
 {
     ensureExiv2();
     try {
-        auto source = openBytes(bytes);
-        if (!source) {
-            setReason(reason, QStringLiteral("not an image Exiv2 can read"));
-            return std::nullopt;
+        const bool lossless = canCopyLosslessly(bytes);
+        std::unique_ptr<Exiv2::Image> source;
+        NativeSet original;
+        bool tiff = false;
+        if (lossless && options.original) {
+            const ImageMetadata::Native& read = options.original->native();
+            original = NativeSet{read.exif, read.iptc, read.xmp, read.comment};
+            tiff = Exiv2::ImageFactory::getType(reinterpret_cast<const Exiv2::byte*>(bytes.constData()),
+                                                static_cast<long>(bytes.size()))
+                == Exiv2::ImageType::tiff;
+        } else {
+            source = openBytes(bytes);
+            if (!source) {
+                setReason(reason, QStringLiteral("not an image Exiv2 can read"));
+                return std::nullopt;
+            }
+            source->readMetadata();
+            original = NativeSet{source->exifData(), source->iptcData(), source->xmpData(), source->comment()};
+            tiff = source->imageType() == Exiv2::ImageType::tiff;
         }
-        source->readMetadata();
-        NativeSet original{source->exifData(), source->iptcData(), source->xmpData(), source->comment()};
-        const bool tiff = source->imageType() == Exiv2::ImageType::tiff;
 
-        if (!canCopyLosslessly(bytes)) {
+        if (!lossless) {
             const NativeSet target = targetMetadata(original, options, false, true);
             ImageReencoder::Blobs blobs{exifBlob(target.exif), xmpBlob(target.xmp), true};
             return ImageReencoder::reencode(bytes, blobs, reason);
@@ -271,12 +283,14 @@ std::optional<QByteArray> ImageWriter::copyImage(const QByteArray& bytes, const 
         }
 
         std::unique_ptr<Exiv2::Image> image;
-        if (working.size() == bytes.size() && working == bytes) {
+        const bool unchanged = working.size() == bytes.size() && working == bytes;
+        if (unchanged && source) {
             image = std::move(source);
         } else {
             image = openBytes(working);
             if (!image) {
-                setReason(reason, QStringLiteral("the stripped file cannot be read"));
+                setReason(reason, unchanged ? QStringLiteral("not an image Exiv2 can read")
+                                            : QStringLiteral("the stripped file cannot be read"));
                 return std::nullopt;
             }
             image->readMetadata();

@@ -34,6 +34,9 @@ public:
         // Name patterns (wildcards) removed from later TIFF pages, which the
         // metadata containers cannot reach through Exiv2.
         QStringList laterPageKeys;
+        // The metadata of the first image as ImageSource read it from the
+        // same bytes, unedited: spares reading them once more.
+        std::shared_ptr<const ImageMetadata> original;
     };
 
     // Whether the writer can produce a file of the type of `bytes` at all.
