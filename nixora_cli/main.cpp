@@ -3,12 +3,17 @@
 #include <QCoreApplication>
 
 #include <csignal>
+#include <malloc.h>
 
 int main(int argc, char** argv)
 {
     // A reader that goes away (nixora-cli ... | head) must not kill a run
     // halfway through replacing a file; output just stops arriving.
     std::signal(SIGPIPE, SIG_IGN);
+    // Every file needs buffers of its own size again and again; handing them
+    // back to the system each time costs more in page faults than the work.
+    mallopt(M_MMAP_THRESHOLD, 4 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 8 * 1024 * 1024);
     QCoreApplication app(argc, argv);
     return CommandLineTool::run(QCoreApplication::arguments().mid(1));
 }

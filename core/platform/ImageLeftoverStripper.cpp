@@ -117,16 +117,17 @@ std::optional<QByteArray> ImageLeftoverStripper::stripJpeg(const QByteArray& byt
         // zero nor a restart marker.
         qsizetype scan = pos;
         while (scan + 1 < size) {
-            if (byteAt(bytes, scan) == 0xFF) {
-                const quint8 next = byteAt(bytes, scan + 1);
-                // Bytes below 0xC0 after 0xFF name no marker: damaged scan data, kept as it is.
-                if (next >= 0xC0 && !(next >= 0xD0 && next <= 0xD7) && next != 0xFF)
-                    break;
-                if (next == 0xFF) {
-                    ++scan;
-                    continue;
-                }
+            if (byteAt(bytes, scan) != 0xFF) {
+                // Straight to the next 0xFF: the scan is most of the file.
+                const char* data = bytes.constData();
+                const void* hit = std::memchr(data + scan, 0xFF, static_cast<size_t>(size - 1 - scan));
+                scan = hit ? static_cast<const char*>(hit) - data : size - 1;
+                continue;
             }
+            const quint8 next = byteAt(bytes, scan + 1);
+            // Bytes below 0xC0 after 0xFF name no marker: damaged scan data, kept as it is.
+            if (next >= 0xC0 && !(next >= 0xD0 && next <= 0xD7) && next != 0xFF)
+                break;
             ++scan;
         }
         if (scan + 1 >= size) {
