@@ -32,7 +32,9 @@ bool keepJpegSegment(quint8 marker, const QByteArray& bytes, qsizetype at, qsize
     case 0xE1:
         if (is(kExif, sizeof kExif - 1))
             return true;
-        if (is(kXmp, sizeof kXmp - 1) || is(kExtendedXmp, sizeof kExtendedXmp - 1))
+        if (is(kExtendedXmp, sizeof kExtendedXmp - 1))
+            return !options.xmp && !options.extendedXmp && !options.everything;
+        if (is(kXmp, sizeof kXmp - 1))
             return !options.xmp && !options.everything;
         return !options.everything;
     case 0xE2:

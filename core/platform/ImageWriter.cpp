@@ -86,6 +86,13 @@ NativeSet targetMetadata(const NativeSet& original, const ImageWriter::Options& 
             target.xmp = native.xmp;
             target.comment = native.comment;
         }
+        // Extended XMP is not part of any container: it goes with the packet it extends.
+        for (auto it = target.xmp.begin(); it != target.xmp.end();) {
+            if (it->key() == "Xmp.xmpNote.HasExtendedXMP")
+                it = target.xmp.erase(it);
+            else
+                ++it;
+        }
     } else {
         target = original;
     }
@@ -271,6 +278,7 @@ std::optional<QByteArray> ImageWriter::copyImage(const QByteArray& bytes, const 
             ImageLeftoverStripper::Options strip;
             strip.xmp = options.excludeXMP;
             strip.everything = options.clearAll;
+            strip.extendedXmp = options.replaceMetadata;
             // Exiv2 writes PNG Exif as a text chunk and would leave a stale eXIf chunk.
             strip.pngExif = true;
             strip.pngTextKeywords = removedPngKeywords(bytes, options);

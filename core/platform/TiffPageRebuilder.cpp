@@ -257,7 +257,7 @@ int TiffPageRebuilder::pageCount(const QByteArray& bytes)
     TIFFSetErrorHandler(quiet);
     TIFFSetWarningHandler(quiet);
     MemoryFile input{bytes, 0};
-    TiffPtr in(openMemory(input, "rm"));
+    TiffPtr in(openMemory(input, "rmc"));
     if (!in)
         return 0;
     int count = 0;
@@ -272,7 +272,7 @@ std::optional<QByteArray> TiffPageRebuilder::rebuild(const QByteArray& bytes, co
     TIFFSetErrorHandler(quiet);
     TIFFSetWarningHandler(quiet);
     MemoryFile input{bytes, 0};
-    TiffPtr in(openMemory(input, "rm"));
+    TiffPtr in(openMemory(input, "rmc"));
     if (!in) {
         if (reason)
             *reason = QStringLiteral("not a readable TIFF file");

@@ -1,0 +1,374 @@
+// libvips (glib) first: Qt defines "signals" as a keyword.
+#include <vips/vips8>
+
+#include "engine/Settings.h"
+#include "handlers/MetaFileImage.h"
+
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtEndian>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <mutex>
+
+// Files made here with exiftool and a few planted bytes around real samples,
+// carrying what Exiv2 alone leaves behind; each is cleaned through the
+// handler with every option set and checked with exiftool, raw bytes and
+// decoded pixels.
+
+using namespace testsupport;
+
+namespace {
+
+using Fields = QMap<QString, QString>; // "Group:Name" -> value
+
+Fields exiftool(const QString& path)
+{
+    const ProcessResult result = run(QStringLiteral("exiftool"), {QStringLiteral("-a"), QStringLiteral("-G1"),
+                                                                 QStringLiteral("-s"), QStringLiteral("-m"), path});
+    Fields fields;
+    static const QRegularExpression line(QStringLiteral("^\\[([^\\]]+)\\]\\s+(\\S+)\\s*: ?(.*)$"));
+    for (const QString& text : result.out.split(QLatin1Char('\n'))) {
+        const auto match = line.match(text);
+        if (match.hasMatch())
+            fields.insert(match.captured(1) + QLatin1Char(':') + match.captured(2), match.captured(3));
+    }
+    return fields;
+}
+
+bool exiftoolWrite(const QString& path, QStringList arguments)
+{
+    arguments.prepend(QStringLiteral("-overwrite_original"));
+    arguments.prepend(QStringLiteral("-q"));
+    arguments.append(path);
+    const ProcessResult result = run(QStringLiteral("exiftool"), arguments);
+    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+    return result.exitCode == 0;
+}
+
+QString group(const QString& key)
+{
+    return key.section(QLatin1Char(':'), 0, 0);
+}
+
+QString name(const QString& key)
+{
+    return key.section(QLatin1Char(':'), 1);
+}
+
+// Groups exiftool derives from the file system or from other fields.
+bool derived(const QString& key)
+{
+    static const QStringList groups = {QStringLiteral("ExifTool"), QStringLiteral("System"), QStringLiteral("File"),
+                                       QStringLiteral("Composite")};
+    return groups.contains(group(key)) && key != QStringLiteral("File:Comment");
+}
+
+bool isGps(const QString& key)
+{
+    return group(key) == QStringLiteral("GPS") || name(key).startsWith(QStringLiteral("GPS"));
+}
+
+bool isProfile(const QString& key)
+{
+    return group(key).startsWith(QStringLiteral("ICC")) || key == QStringLiteral("PNG:ProfileName");
+}
+
+// What may survive a clear-all: how the picture is laid out and shown.
+bool allowedAfterClearAll(const QString& key)
+{
+    static const QStringList freeGroups = {QStringLiteral("JFIF"), QStringLiteral("RIFF"), QStringLiteral("Adobe"),
+                                           QStringLiteral("PNG-pHYs")};
+    if (derived(key) && key != QStringLiteral("File:Comment"))
+        return !name(key).startsWith(QStringLiteral("GPS"));
+    if (freeGroups.contains(group(key)) || isProfile(key))
+        return true;
+    static const QStringList shown = {
+        QStringLiteral("Orientation"),    QStringLiteral("XResolution"),     QStringLiteral("YResolution"),
+        QStringLiteral("ResolutionUnit"), QStringLiteral("ExifImageWidth"),  QStringLiteral("ExifImageHeight"),
+        QStringLiteral("SubfileType"),    QStringLiteral("ImageWidth"),      QStringLiteral("ImageHeight"),
+        QStringLiteral("BitsPerSample"),  QStringLiteral("Compression"),     QStringLiteral("PhotometricInterpretation"),
+        QStringLiteral("FillOrder"),      QStringLiteral("StripOffsets"),    QStringLiteral("SamplesPerPixel"),
+        QStringLiteral("RowsPerStrip"),   QStringLiteral("StripByteCounts"), QStringLiteral("PlanarConfiguration"),
+        QStringLiteral("PageNumber"),     QStringLiteral("WhitePoint"),      QStringLiteral("PrimaryChromaticities"),
+        QStringLiteral("BitDepth"),       QStringLiteral("ColorType"),       QStringLiteral("Filter"),
+        QStringLiteral("Interlace"),      QStringLiteral("YCbCrPositioning"),
+    };
+    static const QStringList structural = {QStringLiteral("IFD0"), QStringLiteral("IFD1"), QStringLiteral("ExifIFD"),
+                                           QStringLiteral("PNG")};
+    return structural.contains(group(key)) && shown.contains(name(key));
+}
+
+void ensureVips()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { VIPS_INIT("nixora-tests"); });
+}
+
+// Decoded pixels of every page, compared exactly.
+bool samePixels(const QByteArray& a, const QByteArray& b)
+{
+    ensureVips();
+    try {
+        auto page = [](const QByteArray& bytes, int index) {
+            return vips::VImage::new_from_buffer(bytes.constData(), static_cast<size_t>(bytes.size()), "",
+                                                 vips::VImage::option()->set("page", index));
+        };
+        const vips::VImage first = page(a, 0);
+        const int pages = first.get_typeof("n-pages") ? first.get_int("n-pages") : 1;
+        for (int i = 0; i < pages; ++i) {
+            const vips::VImage left = page(a, i);
+            const vips::VImage right = page(b, i);
+            if (left.width() != right.width() || left.height() != right.height() || left.bands() != right.bands()
+                || (left - right).abs().max() != 0)
+                return false;
+        }
+        return true;
+    } catch (const vips::VError& error) {
+        ADD_FAILURE() << error.what();
+        vips_error_clear();
+        return false;
+    }
+}
+
+// An APP12 "picture info" segment after the start marker and text after the
+// end marker: both out of Exiv2's sight.
+QByteArray plantJpegLeftovers(const QByteArray& jpeg)
+{
+    const QByteArray payload("[picture info]\r\nSerialNumber=APP12MARK\r\n");
+    QByteArray segment("\xff\xec", 2);
+    segment.append(char((payload.size() + 2) >> 8));
+    segment.append(char((payload.size() + 2) & 0xff));
+    segment.append(payload);
+    return jpeg.left(2) + segment + jpeg.mid(2) + QByteArray("TRAILERMARK after the end of the image");
+}
+
+// Swaps the two pages of a little-endian two-page TIFF by relinking its
+// directories, so that the page with the descriptive tags becomes the second.
+QByteArray swapTiffPages(QByteArray tiff)
+{
+    auto u16 = [&](qsizetype at) { return qFromLittleEndian<quint16>(tiff.constData() + at); };
+    auto u32 = [&](qsizetype at) { return qFromLittleEndian<quint32>(tiff.constData() + at); };
+    auto put = [&](qsizetype at, quint32 value) { qToLittleEndian(value, tiff.data() + at); };
+    if (!tiff.startsWith("II*"))
+        return {};
+    const quint32 first = u32(4);
+    const qsizetype firstNext = first + 2 + 12 * qsizetype(u16(first));
+    const quint32 second = u32(firstNext);
+    const qsizetype secondNext = second + 2 + 12 * qsizetype(u16(second));
+    if (second == 0 || u32(secondNext) != 0)
+        return {};
+    put(4, second);
+    put(secondNext, first);
+    put(firstNext, 0);
+    return tiff;
+}
+
+struct MadeFile
+{
+    const char* name;
+    std::function<bool(const QString& path)> make;
+    // Planted text that no clear-all result may hold in its bytes.
+    QList<QByteArray> markers;
+};
+
+QString sample(const char* file)
+{
+    return dataPath(QStringLiteral("images/") + QLatin1String(file));
+}
+
+QStringList copyProfileFromCanon()
+{
+    return {QStringLiteral("-TagsFromFile"), sample("Canon_40D.jpg"), QStringLiteral("-ICC_Profile")};
+}
+
+const QList<MadeFile>& madeFiles()
+{
+    static const QList<MadeFile> files = {
+        {"extended-xmp.jpg",
+         [](const QString& path) {
+             // More than 64 KB of XMP: exiftool moves the description into Extended XMP segments.
+             const QString description = QStringLiteral("EXTXMPMARK ") + QString(70000, QLatin1Char('D'));
+             return QFile::copy(sample("DSCN0010.jpg"), path)
+                 && exiftoolWrite(path, QStringList{QStringLiteral("-XMP-dc:Description=") + description,
+                                                    QStringLiteral("-IPTC:Keywords=IPTCMARK"),
+                                                    QStringLiteral("-Photoshop:URL=https://IRBMARK.example/"),
+                                                    QStringLiteral("-Comment=COMMENTMARK")}
+                                        + copyProfileFromCanon())
+                 && writeAll(path, plantJpegLeftovers(readAll(path)));
+         },
+         {"EXTXMPMARK", "IPTCMARK", "IRBMARK", "COMMENTMARK", "APP12MARK", "TRAILERMARK", "NIKON"}},
+        {"text-chunks.png",
+         [](const QString& path) {
+             return QFile::copy(sample("gps-text.png"), path)
+                 && exiftoolWrite(path, QStringList{QStringLiteral("-PNG:Copyright=TEXTMARK"),
+                                                    QStringLiteral("-PNG:Title=T\u00eftle ITXTMARK"),
+                                                    QStringLiteral("-PNG:ModifyDate=2020:01:02 03:04:05")}
+                                        + copyProfileFromCanon())
+                 // -z: compressed, so only exiftool can see it.
+                 && exiftoolWrite(path, {QStringLiteral("-z"),
+                                         QStringLiteral("-PNG:Disclaimer=") + QString(400, QLatin1Char('Z'))});
+         },
+         {"TEXTMARK", "ITXTMARK", "Jane Roe", "tIME", "NIKON"}},
+        {"profile.webp",
+         [](const QString& path) {
+             return QFile::copy(sample("gps.webp"), path)
+                 && exiftoolWrite(path, QStringList{QStringLiteral("-XMP-dc:Title=WEBPXMPMARK")} + copyProfileFromCanon());
+         },
+         {"WEBPXMPMARK", "NIKON"}},
+        {"second-page.tiff",
+         [](const QString& path) {
+             const QByteArray swapped = swapTiffPages(readAll(sample("two-page-icc.tiff")));
+             return !swapped.isEmpty() && writeAll(path, swapped)
+                 && exiftoolWrite(path, {QStringLiteral("-IFD0:Artist=PAGEONEMARK")});
+         },
+         {"PAGEONEMARK", "Jane Roe", "NIKON"}},
+    };
+    return files;
+}
+
+enum class OptionSet { ClearAll, GpsOnly, CustomKeys, ColourProfiles };
+
+const QStringList kCustomKeys = {QStringLiteral("Make"), QStringLiteral("Artist"), QStringLiteral("*Copyright*"),
+                                 QStringLiteral("Comm*"), QStringLiteral("*Description")};
+
+bool matchesCustomKey(const QString& key)
+{
+    // The profile's own description fields are part of the colour data.
+    if (isProfile(key))
+        return false;
+    for (const QString& pattern : kCustomKeys) {
+        const QRegularExpression re(QRegularExpression::wildcardToRegularExpression(pattern),
+                                    QRegularExpression::CaseInsensitiveOption);
+        if (re.match(name(key)).hasMatch())
+            return true;
+    }
+    return false;
+}
+
+struct Case
+{
+    const char* label;
+    OptionSet options;
+};
+
+class MadeImageCleaning : public ::testing::TestWithParam<std::tuple<int, Case>>
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        m_keys = Settings::shared().cleaningKeyPaths;
+        m_profiles = Settings::shared().clearColorProfiles;
+    }
+    void TearDown() override
+    {
+        Settings::shared().cleaningKeyPaths = m_keys;
+        Settings::shared().clearColorProfiles = m_profiles;
+    }
+
+    QTemporaryDir m_dir;
+    QStringList m_keys;
+    bool m_profiles = false;
+};
+
+} // namespace
+
+TEST_P(MadeImageCleaning, RemovesWhatTheOptionsSayAndNothingElse)
+{
+    const MadeFile& made = madeFiles().at(std::get<0>(GetParam()));
+    const OptionSet options = std::get<1>(GetParam()).options;
+    const QString path = m_dir.filePath(QString::fromLatin1(made.name));
+    ASSERT_TRUE(made.make(path));
+    const QByteArray input = readAll(path);
+    const Fields before = exiftool(path);
+    ASSERT_TRUE(std::any_of(before.keyBegin(), before.keyEnd(), isGps));
+    ASSERT_TRUE(std::any_of(before.keyBegin(), before.keyEnd(), isProfile));
+
+    CleaningInfo info;
+    Settings::shared().cleaningKeyPaths.clear();
+    Settings::shared().clearColorProfiles = options == OptionSet::ColourProfiles;
+    switch (options) {
+    case OptionSet::ClearAll:
+    case OptionSet::ColourProfiles:
+        info.clearAllProperties = true;
+        break;
+    case OptionSet::GpsOnly:
+        info.clearGPSInfo = true;
+        break;
+    case OptionSet::CustomKeys:
+        Settings::shared().cleaningKeyPaths = kCustomKeys;
+        info.cleaningKeyPaths = kCustomKeys;
+        info.clearCustomProperties = true;
+        break;
+    }
+    auto file = MetaFile::create(path);
+    ASSERT_TRUE(file->clearProperties(info, std::nullopt, QDateTime::currentDateTime()));
+    EXPECT_FALSE(file->lastClearedKeys().isEmpty());
+    const QByteArray output = readAll(path);
+    const Fields after = exiftool(path);
+    ASSERT_FALSE(after.isEmpty());
+    EXPECT_EQ(after.value(QStringLiteral("IFD0:Orientation")), before.value(QStringLiteral("IFD0:Orientation")));
+    EXPECT_EQ(after.value(QStringLiteral("File:PageCount")), before.value(QStringLiteral("File:PageCount")));
+
+    // Which fields must be gone; every other field that is not derived must stay.
+    std::function<bool(const QString&)> gone;
+    switch (options) {
+    case OptionSet::ClearAll:
+        gone = [](const QString& key) { return !allowedAfterClearAll(key); };
+        break;
+    case OptionSet::ColourProfiles:
+        gone = [](const QString& key) { return !allowedAfterClearAll(key) || isProfile(key); };
+        break;
+    case OptionSet::GpsOnly:
+        gone = isGps;
+        break;
+    case OptionSet::CustomKeys:
+        // The edited container replaces the metadata; Extended XMP was never in it.
+        gone = [](const QString& key) {
+            return matchesCustomKey(key) || key == QStringLiteral("XMP-xmpNote:HasExtendedXMP");
+        };
+        break;
+    }
+    for (auto it = after.cbegin(); it != after.cend(); ++it)
+        EXPECT_FALSE(gone(it.key())) << "left: " << it.key().toStdString();
+    // Exiv2 cannot carry the GPS directory of a later TIFF page through its
+    // rewrite: it goes with any edit (and is then listed as cleared).
+    const bool laterPageGpsGoes = QByteArray(made.name).endsWith(".tiff");
+    if (options == OptionSet::GpsOnly || options == OptionSet::CustomKeys) {
+        for (auto it = before.cbegin(); it != before.cend(); ++it) {
+            if (laterPageGpsGoes && group(it.key()) == QStringLiteral("GPS")) {
+                EXPECT_TRUE(file->lastClearedKeys().join(QLatin1Char(',')).contains(QStringLiteral("GPS")));
+                continue;
+            }
+            if (!derived(it.key()) && !gone(it.key())) {
+                EXPECT_TRUE(after.contains(it.key())) << "lost: " << it.key().toStdString();
+            }
+        }
+    }
+    if (options == OptionSet::ClearAll || options == OptionSet::ColourProfiles) {
+        for (const QByteArray& marker : made.markers)
+            EXPECT_FALSE(output.contains(marker)) << "bytes still hold " << marker.constData();
+    }
+    if (options != OptionSet::ColourProfiles) {
+        EXPECT_TRUE(samePixels(input, output));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OptionSets, MadeImageCleaning,
+    ::testing::Combine(::testing::Range(0, 4),
+                       ::testing::Values(Case{"ClearAll", OptionSet::ClearAll}, Case{"GpsOnly", OptionSet::GpsOnly},
+                                         Case{"CustomKeys", OptionSet::CustomKeys},
+                                         Case{"ColourProfiles", OptionSet::ColourProfiles})),
+    [](const ::testing::TestParamInfo<std::tuple<int, Case>>& param) {
+        QString file = QString::fromLatin1(madeFiles().at(std::get<0>(param.param)).name);
+        file.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]")), QStringLiteral("_"));
+        return file.toStdString() + "_" + std::get<1>(param.param).label;
+    });
