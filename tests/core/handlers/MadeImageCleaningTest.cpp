@@ -7,6 +7,7 @@
 #include "TestSupport.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -116,12 +117,12 @@ bool samePixels(const QByteArray& a, const QByteArray& b)
 {
     ensureVips();
     try {
-        auto page = [](const QByteArray& bytes, int index) {
-            return vips::VImage::new_from_buffer(bytes.constData(), static_cast<size_t>(bytes.size()), "",
-                                                 vips::VImage::option()->set("page", index));
-        };
-        const vips::VImage first = page(a, 0);
+        const vips::VImage first = vips::VImage::new_from_buffer(a.constData(), static_cast<size_t>(a.size()), "");
         const int pages = first.get_typeof("n-pages") ? first.get_int("n-pages") : 1;
+        auto page = [pages](const QByteArray& bytes, int index) {
+            return vips::VImage::new_from_buffer(bytes.constData(), static_cast<size_t>(bytes.size()), "",
+                                                 pages > 1 ? vips::VImage::option()->set("page", index) : nullptr);
+        };
         for (int i = 0; i < pages; ++i) {
             const vips::VImage left = page(a, i);
             const vips::VImage right = page(b, i);
@@ -258,7 +259,8 @@ struct Case
     OptionSet options;
 };
 
-class MadeImageCleaning : public ::testing::TestWithParam<std::tuple<int, Case>>
+// The settings the handler and the writer read directly, restored after each test.
+class MadeImageHandler : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -276,6 +278,10 @@ protected:
     QTemporaryDir m_dir;
     QStringList m_keys;
     bool m_profiles = false;
+};
+
+class MadeImageCleaning : public MadeImageHandler, public ::testing::WithParamInterface<std::tuple<int, Case>>
+{
 };
 
 } // namespace
@@ -372,3 +378,66 @@ INSTANTIATE_TEST_SUITE_P(
         file.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]")), QStringLiteral("_"));
         return file.toStdString() + "_" + std::get<1>(param.param).label;
     });
+
+// Cleanings in which no listed property changes: the answer depends on
+// whether the bytes changed and on the colour-profile setting.
+TEST_F(MadeImageHandler, UnlistedChangesAreReportedAsAStarOrNotAtAll)
+{
+    struct Row
+    {
+        const char* label;
+        bool keepProfile;     // the input carries a colour profile
+        bool clearAll;        // else the custom key "?Resolution", re-created as it was
+        bool clearColorProfiles;
+        QStringList expectedKeys;
+    };
+    const Row rows[] = {
+        // Only the profile name matches and comes back; the planted segments go.
+        {"profile name and leftovers", true, true, false, {QStringLiteral("*")}},
+        // Only protected names match and come back, but Exiv2 writes the Exif anew.
+        {"protected names, profiles off", false, false, false, {QStringLiteral("*")}},
+        // The same with the profile setting on: nothing is put in place.
+        {"protected names, profiles on", false, false, true, {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        const QString path = m_dir.filePath(QStringLiteral("only-orientation.jpg"));
+        QFile::remove(path);
+        ASSERT_TRUE(QFile::copy(sample("portrait_6.jpg"), path));
+        QStringList strip = {QStringLiteral("-all="), QStringLiteral("-IFD0:Orientation#=6")};
+        if (row.keepProfile)
+            strip.append(QStringLiteral("--ICC_Profile:all"));
+        ASSERT_TRUE(exiftoolWrite(path, strip));
+        // exiftool adds this one to every new IFD0; clear-all would list it.
+        ASSERT_TRUE(exiftoolWrite(path, {QStringLiteral("-IFD0:YCbCrPositioning=")}));
+        ASSERT_TRUE(writeAll(path, plantJpegLeftovers(readAll(path))));
+        const QByteArray input = readAll(path);
+        const QDateTime modified = QFileInfo(path).lastModified();
+
+        Settings::shared().clearColorProfiles = row.clearColorProfiles;
+        Settings::shared().cleaningKeyPaths = row.clearAll ? QStringList() : QStringList{QStringLiteral("?Resolution")};
+        CleaningInfo info;
+        info.clearAllProperties = row.clearAll;
+        info.clearCustomProperties = !row.clearAll;
+        info.cleaningKeyPaths = Settings::shared().cleaningKeyPaths;
+        auto file = MetaFile::create(path);
+        EXPECT_TRUE(file->clearProperties(info, std::nullopt, QDateTime::currentDateTime()));
+        EXPECT_EQ(file->lastClearedKeys().join(QLatin1Char(',')).toStdString(),
+                  row.expectedKeys.join(QLatin1Char(',')).toStdString());
+
+        const QByteArray output = readAll(path);
+        const Fields after = exiftool(path);
+        EXPECT_EQ(after.value(QStringLiteral("IFD0:Orientation")), QStringLiteral("Rotate 90 CW"));
+        EXPECT_EQ(std::any_of(after.keyBegin(), after.keyEnd(), isProfile), row.keepProfile);
+        if (row.expectedKeys.isEmpty()) {
+            EXPECT_EQ(output, input);
+            EXPECT_EQ(QFileInfo(path).lastModified(), modified);
+        } else {
+            EXPECT_NE(output, input);
+            EXPECT_EQ(output.contains("TRAILERMARK"), !row.clearAll);
+            EXPECT_TRUE(samePixels(input, output));
+        }
+        EXPECT_TRUE(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden)
+                        == QStringList{QStringLiteral("only-orientation.jpg")});
+    }
+}

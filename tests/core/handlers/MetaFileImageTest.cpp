@@ -12,7 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <optional>
+
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace testsupport;
 
@@ -242,20 +246,55 @@ TEST_F(MetaFileImageTest, BadInputIsNeverChanged)
     }
 }
 
-TEST_F(MetaFileImageTest, ReadOnlyFolderLeavesInputAndReportsFailure)
+TEST_F(MetaFileImageTest, UnwritableDestinationLeavesInputAndReportsFailure)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "permissions do not bind root";
-    const QString folder = m_dir.filePath(QStringLiteral("locked"));
-    QDir().mkpath(folder);
-    const QString path = copyData(QStringLiteral("images/DSCN0010.jpg"), folder);
-    const QByteArray before = readAll(path);
-    QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
-    auto file = MetaFile::create(path);
-    EXPECT_FALSE(file->clearProperties(clearAll(), std::nullopt, QDateTime::currentDateTime()));
-    EXPECT_TRUE(file->lastClearedKeys().isEmpty());
-    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    EXPECT_EQ(readAll(path), before);
+    // A read-only folder binds root only when it is immutable; a folder below
+    // a plain file is unwritable for everyone.
+    const bool root = ::geteuid() == 0;
+    struct Row
+    {
+        const char* label;
+        bool lockFolder;
+        bool outputBelowAFile;
+    };
+    for (const Row row : {Row{"read-only folder", true, false}, Row{"output folder below a file", false, true}}) {
+        SCOPED_TRACE(row.label);
+        const QString folder = m_dir.filePath(QString::fromLatin1(row.label).replace(QLatin1Char(' '), QLatin1Char('-')));
+        QDir().mkpath(folder);
+        const QString path = copyData(QStringLiteral("images/DSCN0010.jpg"), folder);
+        const QByteArray before = readAll(path);
+        std::optional<QString> output;
+        if (row.outputBelowAFile) {
+            writeAll(folder + QStringLiteral("/plain"), "a file, not a folder");
+            output = folder + QStringLiteral("/plain/out");
+        }
+        struct Unlock
+        {
+            QString folder;
+            bool immutable = false;
+            ~Unlock()
+            {
+                if (immutable)
+                    run(QStringLiteral("chattr"), {QStringLiteral("-i"), folder});
+                QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            }
+        } unlock{folder};
+        if (row.lockFolder && root) {
+            unlock.immutable = run(QStringLiteral("chattr"), {QStringLiteral("+i"), folder}).exitCode == 0;
+            if (!unlock.immutable) {
+                std::printf("chattr +i does not work here: the read-only folder row is left out\n");
+                continue;
+            }
+        } else if (row.lockFolder) {
+            QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
+        }
+
+        auto file = MetaFile::create(path);
+        EXPECT_FALSE(file->clearProperties(clearAll(), output, QDateTime::currentDateTime()));
+        EXPECT_TRUE(file->lastClearedKeys().isEmpty());
+        EXPECT_EQ(readAll(path), before);
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), row.outputBelowAFile ? 2 : 1);
+    }
 }
 
 TEST_F(MetaFileImageTest, FullDiskLeavesInputIntact)
