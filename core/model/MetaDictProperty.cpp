@@ -244,12 +244,14 @@ bool MetaDictProperty::removeMatching(const QString& namePattern, const std::opt
     auto container = value().container();
     if (!container)
         return false;
+    QStringList paths;
+    paths.reserve(static_cast<qsizetype>(matches.size()));
     for (const Match& m : matches) {
-        const QString path = m.nameSpace + QLatin1Char(':') + m.name;
-        std::printf("removed: %s\n", path.toUtf8().constData());
-        container->removeTagWithPath(path);
+        paths.append(m.nameSpace + QLatin1Char(':') + m.name);
+        std::printf("removed: %s\n", paths.back().toUtf8().constData());
     }
     std::fflush(stdout);
+    container->removeTagsWithPaths(paths);
     return true;
 }
 

@@ -3,6 +3,8 @@
 #include "platform/ImageMetadataNative.h"
 
 #include <algorithm>
+#include <unordered_set>
+#include <vector>
 
 namespace {
 
@@ -85,6 +87,101 @@ void ImageMetadata::Native::removeKey(const std::string& key)
                  pseudo.end());
 }
 
+namespace {
+
+// Keys to remove, prepared so that each entry is looked up at once instead of
+// compared with every key.
+class KeySet
+{
+public:
+    void add(const std::string& key)
+    {
+        m_literal.insert(key);
+        if (key.size() > 2 && key.compare(key.size() - 2, 2, ".*") == 0)
+            m_groups.push_back(key.substr(0, key.size() - 1));
+    }
+    bool empty() const { return m_literal.empty(); }
+
+    // keyMatches against any key.
+    bool matches(const std::string& candidate) const
+    {
+        if (m_literal.count(candidate) != 0)
+            return true;
+        return std::any_of(m_groups.begin(), m_groups.end(),
+                           [&](const std::string& group) { return startsWith(candidate, group); });
+    }
+    // xmpKeyMatches against any key: also every item or field below a key.
+    bool matchesXmp(const std::string& candidate) const
+    {
+        if (matches(candidate))
+            return true;
+        for (size_t i = 0; i < candidate.size(); ++i) {
+            if ((candidate[i] == '[' || candidate[i] == '/') && m_literal.count(candidate.substr(0, i)) != 0)
+                return true;
+        }
+        return false;
+    }
+
+private:
+    std::unordered_set<std::string> m_literal;
+    std::vector<std::string> m_groups;
+};
+
+} // namespace
+
+void ImageMetadata::Native::removeKeys(const std::vector<std::string>& keys)
+{
+    KeySet exifKeys;
+    KeySet iptcKeys;
+    KeySet xmpKeys;
+    KeySet otherKeys;
+    for (const std::string& key : keys) {
+        if (key.empty())
+            continue;
+        if (key == nativekeys::comment)
+            comment.clear();
+        else if (startsWith(key, "Exif."))
+            exifKeys.add(key);
+        else if (startsWith(key, "Iptc."))
+            iptcKeys.add(key);
+        else if (startsWith(key, "Xmp."))
+            xmpKeys.add(key);
+        else
+            otherKeys.add(key);
+    }
+    if (!exifKeys.empty()) {
+        for (auto it = exif.begin(); it != exif.end();) {
+            if (exifKeys.matches(it->key()))
+                it = exif.erase(it);
+            else
+                ++it;
+        }
+    }
+    if (!iptcKeys.empty()) {
+        for (auto it = iptc.begin(); it != iptc.end();) {
+            if (iptcKeys.matches(it->key()))
+                it = iptc.erase(it);
+            else
+                ++it;
+        }
+    }
+    if (!xmpKeys.empty()) {
+        // Kept entries move up once; erasing one by one would shift the rest
+        // for every removed entry.
+        const auto kept = std::stable_partition(xmp.begin(), xmp.end(), [&](const Exiv2::Xmpdatum& datum) {
+            return !xmpKeys.matchesXmp(datum.key());
+        });
+        const auto removed = std::distance(kept, xmp.end());
+        for (auto i = decltype(removed){0}; i < removed; ++i)
+            xmp.erase(xmp.end() - 1);
+    }
+    if (!otherKeys.empty()) {
+        pseudo.erase(std::remove_if(pseudo.begin(), pseudo.end(),
+                                    [&](const ImageMetadataPseudoEntry& entry) { return otherKeys.matches(entry.key); }),
+                     pseudo.end());
+    }
+}
+
 bool ImageMetadata::Native::hasPseudo(const std::string& key) const
 {
     return std::any_of(pseudo.begin(), pseudo.end(),
@@ -132,18 +229,34 @@ std::shared_ptr<ImageMetadata> ImageMetadata::mutableCopy() const
 
 void ImageMetadata::removeTagWithPath(const QString& path)
 {
-    const qsizetype colon = path.indexOf(QLatin1Char(':'));
-    if (colon < 0)
+    removeTagsWithPaths({path});
+}
+
+void ImageMetadata::removeTagsWithPaths(const QStringList& paths)
+{
+    std::vector<std::pair<QStringView, QStringView>> wanted;
+    for (const QString& path : paths) {
+        const qsizetype colon = path.indexOf(QLatin1Char(':'));
+        if (colon >= 0)
+            wanted.emplace_back(QStringView(path).left(colon), QStringView(path).mid(colon + 1));
+    }
+    if (wanted.empty())
         return;
-    const QStringView prefix = QStringView(path).left(colon);
-    const QStringView name = QStringView(path).mid(colon + 1);
+    std::vector<std::string> keys;
     m_tags.removeIf([&](const ImageMetadataTagRef& tag) {
-        if (!tag || tag->prefix != prefix || tag->name != name)
+        if (!tag)
+            return false;
+        const bool hit = std::any_of(wanted.begin(), wanted.end(), [&](const auto& path) {
+            return tag->name == path.second && tag->prefix == path.first;
+        });
+        if (!hit)
             return false;
         for (const QString& key : tag->nativeKeys)
-            m_native->removeKey(key.toStdString());
+            keys.push_back(key.toStdString());
         return true;
     });
+    if (!keys.empty())
+        m_native->removeKeys(keys);
 }
 
 ImageMetadata::Native& ImageMetadata::native()

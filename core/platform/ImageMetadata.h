@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -28,6 +29,8 @@ public:
     // Removes the top-level tag "prefix:name" (all tags with that path) and
     // its native entries. Removing a path that is not there is harmless.
     void removeTagWithPath(const QString& path);
+    // The same for several paths at once, in one pass over the native data.
+    void removeTagsWithPaths(const QStringList& paths);
 
     // Native data for the platform layer (defined in ImageMetadataNative.h).
     struct Native;

@@ -44,6 +44,8 @@ struct ImageMetadata::Native
     // all entries of an XMP array or structure below an Xmp key, the comment
     // or a pseudo entry). Unknown keys are ignored.
     void removeKey(const std::string& key);
+    // The same for several keys, each entry looked at once.
+    void removeKeys(const std::vector<std::string>& keys);
 
     bool hasPseudo(const std::string& key) const;
 

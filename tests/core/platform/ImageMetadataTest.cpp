@@ -144,6 +144,43 @@ TEST(ImageMetadata, CopyIsDeepAndRemovingAMissingPathIsHarmless)
     EXPECT_EQ(copy->tags().size(), before - 1);
 }
 
+// Every other top-level path at once leaves the same entries, in the same
+// order, as removing them one by one.
+TEST(ImageMetadata, RemovingSeveralPathsEqualsRemovingThemInTurn)
+{
+    for (const char* file : {"BlueSquare.jpg", "DSCN0010.jpg", "gps-text.png"}) {
+        auto original = load(file);
+        ASSERT_TRUE(original) << file;
+        QStringList paths;
+        for (qsizetype i = 0; i < original->tags().size(); i += 2)
+            paths.append(original->tags()[i]->prefix + QLatin1Char(':') + original->tags()[i]->name);
+        auto together = original->mutableCopy();
+        together->removeTagsWithPaths(paths);
+        auto inTurn = original->mutableCopy();
+        for (const QString& path : paths)
+            inTurn->removeTagWithPath(path);
+
+        const auto keys = [](const ImageMetadata& container) {
+            std::vector<std::string> all;
+            const auto& native = container.native();
+            for (const auto& d : native.exif)
+                all.push_back(d.key() + "=" + d.toString());
+            for (const auto& d : native.iptc)
+                all.push_back(d.key() + "=" + d.toString());
+            for (const auto& d : native.xmp)
+                all.push_back(d.key() + "=" + d.toString());
+            for (const auto& p : native.pseudo)
+                all.push_back(p.key);
+            all.push_back(native.comment);
+            for (const auto& tag : container.tags())
+                all.push_back((tag->prefix + QLatin1Char(':') + tag->name).toStdString());
+            return all;
+        };
+        EXPECT_EQ(keys(*together), keys(*inTurn)) << file;
+        EXPECT_LT(keys(*together).size(), keys(*original).size()) << file;
+    }
+}
+
 TEST(ImageMetadata, PropertyTreeOverARealContainer)
 {
     auto container = load("BlueSquare.jpg");
