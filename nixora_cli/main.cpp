@@ -1,4 +1,5 @@
 #include "CommandLineTool.h"
+#include "model/Hasher.h"
 
 #include <QCoreApplication>
 
@@ -14,6 +15,8 @@ int main(int argc, char** argv)
     // back to the system each time costs more in page faults than the work.
     mallopt(M_MMAP_THRESHOLD, 4 * 1024 * 1024);
     mallopt(M_TRIM_THRESHOLD, 8 * 1024 * 1024);
+    // Digests still stream, but a photo takes a few reads instead of one per 4 KiB.
+    Hasher::setChunkSize(256 * 1024);
     QCoreApplication app(argc, argv);
     return CommandLineTool::run(QCoreApplication::arguments().mid(1));
 }
