@@ -238,6 +238,10 @@ bool MetaFileImage::clearProperties(const CleaningInfo& info, const std::optiona
     }
     const QString cleanedPath = joined(folder, name);
     const QByteArray cleanedBytes = std::exchange(m_lastWritten, QByteArray());
+    const QString destination = outputFolderUrl ? joined(*outputFolderUrl, name) : m_fileUrl;
+    // Written next to the destination already, so that the disk takes it in
+    // while the copy is compared; put in place below, or removed unused.
+    SafeFileReplacer::Prepared replacement = SafeFileReplacer::prepare(destination, cleanedBytes, m_fileUrl);
 
     load();
 
@@ -258,11 +262,10 @@ bool MetaFileImage::clearProperties(const CleaningInfo& info, const std::optiona
         return true;
     }
 
-    const QString destination = outputFolderUrl ? joined(*outputFolderUrl, name) : m_fileUrl;
     QString error;
     // Renamed over the destination in one step: the input stays whole until
     // its replacement is complete.
-    if (!SafeFileReplacer::replace(destination, cleanedBytes, &error, m_fileUrl)) {
+    if (!replacement.commit(&error)) {
         logger().error(QStringLiteral("-> Error saving edited image for ") + m_fileUrl + QStringLiteral(": ") + error);
         m_lastClearedKeys.clear();
         m_snapshot.reset();

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -35,32 +36,68 @@ bool writeFully(int fd, const char* data, qint64 size)
 
 } // namespace
 
-bool SafeFileReplacer::replace(const QString& destination, const QByteArray& bytes, QString* error,
-                               const QString& modeSource, bool flush)
+SafeFileReplacer::Prepared::Prepared(Prepared&& other) noexcept
+    : m_fd(std::exchange(other.m_fd, -1))
+    , m_temporary(std::exchange(other.m_temporary, QByteArray()))
+    , m_target(std::move(other.m_target))
+    , m_flush(other.m_flush)
+    , m_error(std::move(other.m_error))
 {
+}
+
+SafeFileReplacer::Prepared& SafeFileReplacer::Prepared::operator=(Prepared&& other) noexcept
+{
+    if (this != &other) {
+        discard();
+        m_fd = std::exchange(other.m_fd, -1);
+        m_temporary = std::exchange(other.m_temporary, QByteArray());
+        m_target = std::move(other.m_target);
+        m_flush = other.m_flush;
+        m_error = std::move(other.m_error);
+    }
+    return *this;
+}
+
+SafeFileReplacer::Prepared::~Prepared()
+{
+    discard();
+}
+
+void SafeFileReplacer::Prepared::discard()
+{
+    if (m_fd >= 0)
+        ::close(std::exchange(m_fd, -1));
+    if (!m_temporary.isEmpty())
+        ::unlink(std::exchange(m_temporary, QByteArray()).constData());
+}
+
+SafeFileReplacer::Prepared SafeFileReplacer::prepare(const QString& destination, const QByteArray& bytes,
+                                                     const QString& modeSource, bool flush)
+{
+    Prepared prepared;
+    prepared.m_flush = flush;
     const QFileInfo info(destination);
     const QByteArray folder = QFile::encodeName(info.absolutePath());
-    const QByteArray target = QFile::encodeName(info.absoluteFilePath());
+    prepared.m_target = QFile::encodeName(info.absoluteFilePath());
     QByteArray pattern = folder + "/." + QFile::encodeName(info.fileName()) + ".nixora-XXXXXX";
 
     struct stat original
     {
     };
-    const QByteArray statPath = modeSource.isEmpty() ? target : QFile::encodeName(modeSource);
+    const QByteArray statPath = modeSource.isEmpty() ? prepared.m_target : QFile::encodeName(modeSource);
     const bool haveOriginal = ::stat(statPath.constData(), &original) == 0;
 
     const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (fd < 0) {
-        if (error)
-            *error = errnoText("cannot create a temporary file next to the destination");
-        return false;
+        prepared.m_error = errnoText("cannot create a temporary file next to the destination");
+        return prepared;
     }
+    prepared.m_fd = fd;
+    prepared.m_temporary = pattern;
     auto fail = [&](const char* what) {
-        if (error)
-            *error = errnoText(what);
-        ::close(fd);
-        ::unlink(pattern.constData());
-        return false;
+        prepared.m_error = errnoText(what);
+        prepared.discard();
+        return std::move(prepared);
     };
     if (haveOriginal) {
         // Ownership first: changing the owner may clear set-id bits, which the
@@ -76,23 +113,38 @@ bool SafeFileReplacer::replace(const QString& destination, const QByteArray& byt
     }
     if (!writeFully(fd, bytes.constData(), bytes.size()))
         return fail("cannot write the new content");
-    if (flush && ::fsync(fd) != 0)
-        return fail("cannot flush the new content");
-    if (::close(fd) != 0) {
+    // Only a head start: commit() flushes and checks.
+    if (flush)
+        (void)::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+    return prepared;
+}
+
+bool SafeFileReplacer::Prepared::commit(QString* error)
+{
+    auto fail = [&](const QString& text) {
         if (error)
-            *error = errnoText("cannot close the new content");
-        ::unlink(pattern.constData());
+            *error = text;
+        discard();
         return false;
-    }
-    if (::rename(pattern.constData(), target.constData()) != 0) {
-        if (error)
-            *error = errnoText("cannot rename the new content over the destination");
-        ::unlink(pattern.constData());
-        return false;
-    }
+    };
+    if (m_fd < 0)
+        return fail(m_error.isEmpty() ? QStringLiteral("nothing prepared") : m_error);
+    if (m_flush && ::fsync(m_fd) != 0)
+        return fail(errnoText("cannot flush the new content"));
+    if (::close(std::exchange(m_fd, -1)) != 0)
+        return fail(errnoText("cannot close the new content"));
+    if (::rename(m_temporary.constData(), m_target.constData()) != 0)
+        return fail(errnoText("cannot rename the new content over the destination"));
+    m_temporary.clear();
     // The folder is not flushed: until the rename reaches the disk, a crash
     // leaves the old file, which is whole.
     return true;
+}
+
+bool SafeFileReplacer::replace(const QString& destination, const QByteArray& bytes, QString* error,
+                               const QString& modeSource, bool flush)
+{
+    return prepare(destination, bytes, modeSource, flush).commit(error);
 }
 
 bool SafeFileReplacer::move(const QString& source, const QString& destination, QString* error,

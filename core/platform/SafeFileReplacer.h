@@ -11,6 +11,36 @@
 class SafeFileReplacer
 {
 public:
+    // A replacement in two steps, so that the disk can work on the new
+    // content while the caller does something else: prepare() writes it to
+    // the temporary file and starts the transfer, commit() waits until it is
+    // on the disk and renames it over the destination. One that is never
+    // committed removes its temporary file.
+    class Prepared
+    {
+    public:
+        Prepared() = default;
+        Prepared(Prepared&& other) noexcept;
+        Prepared& operator=(Prepared&& other) noexcept;
+        Prepared(const Prepared&) = delete;
+        Prepared& operator=(const Prepared&) = delete;
+        ~Prepared();
+
+        bool commit(QString* error = nullptr);
+
+    private:
+        friend class SafeFileReplacer;
+        void discard();
+
+        int m_fd = -1;
+        QByteArray m_temporary;
+        QByteArray m_target;
+        bool m_flush = true;
+        QString m_error;
+    };
+    static Prepared prepare(const QString& destination, const QByteArray& bytes, const QString& modeSource = QString(),
+                            bool flush = true);
+
     // Writes `bytes` to `destination`. `modeSource` names the file whose mode
     // and ownership the result takes (the destination itself when empty and
     // present; otherwise the process defaults).
