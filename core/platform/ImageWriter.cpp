@@ -240,7 +240,9 @@ std::optional<QByteArray> ImageWriter::copyImage(const QByteArray& bytes, const 
         std::unique_ptr<Exiv2::Image> source;
         NativeSet original;
         bool tiff = false;
-        if (lossless && options.original) {
+        // Exiv2 cannot read every type it is handed here (HEIF Exif through
+        // libheif, for one): the source's reading is the one that counts.
+        if (options.original) {
             const ImageMetadata::Native& read = options.original->native();
             original = NativeSet{read.exif, read.iptc, read.xmp, read.comment};
             tiff = Exiv2::ImageFactory::getType(reinterpret_cast<const Exiv2::byte*>(bytes.constData()),

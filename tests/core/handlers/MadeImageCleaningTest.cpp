@@ -82,13 +82,21 @@ bool isProfile(const QString& key)
 }
 
 // What may survive a clear-all: how the picture is laid out and shown.
-bool allowedAfterClearAll(const QString& key)
+bool allowedAfterClearAll(const QString& key, bool reencoded)
 {
-    static const QStringList freeGroups = {QStringLiteral("JFIF"), QStringLiteral("RIFF"), QStringLiteral("Adobe"),
-                                           QStringLiteral("PNG-pHYs")};
+    // The fixed fields libexif adds to every Exif block libvips writes.
+    static const QStringList libexifDefaults = {QStringLiteral("ExifVersion"), QStringLiteral("FlashpixVersion"),
+                                                QStringLiteral("ColorSpace"), QStringLiteral("ComponentsConfiguration")};
+    if (reencoded && group(key) == QStringLiteral("ExifIFD") && libexifDefaults.contains(name(key)))
+        return true;
+    // Structure of the file: HEIF boxes as libvips writes them, WebP chunks, JFIF.
+    static const QStringList freeGroups = {QStringLiteral("JFIF"),     QStringLiteral("RIFF"),
+                                           QStringLiteral("Adobe"),    QStringLiteral("PNG-pHYs"),
+                                           QStringLiteral("QuickTime"), QStringLiteral("Meta")};
     if (derived(key) && key != QStringLiteral("File:Comment"))
         return !name(key).startsWith(QStringLiteral("GPS"));
-    if (freeGroups.contains(group(key)) || isProfile(key))
+    if (freeGroups.contains(group(key)) || isProfile(key) || key == QStringLiteral("XMP-tiff:Orientation")
+        || key == QStringLiteral("XMP-x:XMPToolkit"))
         return true;
     static const QStringList shown = {
         QStringLiteral("Orientation"),    QStringLiteral("XResolution"),     QStringLiteral("YResolution"),
@@ -99,7 +107,9 @@ bool allowedAfterClearAll(const QString& key)
         QStringLiteral("RowsPerStrip"),   QStringLiteral("StripByteCounts"), QStringLiteral("PlanarConfiguration"),
         QStringLiteral("PageNumber"),     QStringLiteral("WhitePoint"),      QStringLiteral("PrimaryChromaticities"),
         QStringLiteral("BitDepth"),       QStringLiteral("ColorType"),       QStringLiteral("Filter"),
-        QStringLiteral("Interlace"),      QStringLiteral("YCbCrPositioning"),
+        QStringLiteral("Interlace"),      QStringLiteral("YCbCrPositioning"), QStringLiteral("YCbCrSubSampling"),
+        QStringLiteral("ExtraSamples"),   QStringLiteral("Predictor"),       QStringLiteral("SampleFormat"),
+        QStringLiteral("ReferenceBlackWhite"), QStringLiteral("ColorMap"),
     };
     static const QStringList structural = {QStringLiteral("IFD0"), QStringLiteral("IFD1"), QStringLiteral("ExifIFD"),
                                            QStringLiteral("PNG")};
@@ -120,8 +130,10 @@ bool samePixels(const QByteArray& a, const QByteArray& b)
         const vips::VImage first = vips::VImage::new_from_buffer(a.constData(), static_cast<size_t>(a.size()), "");
         const int pages = first.get_typeof("n-pages") ? first.get_int("n-pages") : 1;
         auto page = [pages](const QByteArray& bytes, int index) {
-            return vips::VImage::new_from_buffer(bytes.constData(), static_cast<size_t>(bytes.size()), "",
-                                                 pages > 1 ? vips::VImage::option()->set("page", index) : nullptr);
+            auto* options = vips::VImage::option()->set("fail_on", "none");
+            if (pages > 1)
+                options->set("page", index);
+            return vips::VImage::new_from_buffer(bytes.constData(), static_cast<size_t>(bytes.size()), "", options);
         };
         for (int i = 0; i < pages; ++i) {
             const vips::VImage left = page(a, i);
@@ -131,10 +143,12 @@ bool samePixels(const QByteArray& a, const QByteArray& b)
                 return false;
         }
         return true;
-    } catch (const vips::VError& error) {
-        ADD_FAILURE() << error.what();
+    } catch (const vips::VError&) {
         vips_error_clear();
-        return false;
+        // A damaged JPEG no decoder reads to the end: its scan data must be unchanged instead.
+        const qsizetype scan = b.indexOf("\xff\xda");
+        const qsizetype end = b.indexOf("\xff\xd9", scan);
+        return scan >= 0 && end > scan && a.contains(b.mid(scan, end - scan + 2));
     }
 }
 
@@ -189,9 +203,16 @@ QStringList copyProfileFromCanon()
     return {QStringLiteral("-TagsFromFile"), sample("Canon_40D.jpg"), QStringLiteral("-ICC_Profile")};
 }
 
+// The shipped samples as they are, then the made files.
 const QList<MadeFile>& madeFiles()
 {
+    auto shipped = [](const char* file) {
+        return MadeFile{file, [file](const QString& path) { return !copyData(QStringLiteral("images/") + QLatin1String(file), QFileInfo(path).path()).isEmpty(); }, {}};
+    };
     static const QList<MadeFile> files = {
+        shipped("DSCN0010.jpg"), shipped("Canon_40D.jpg"), shipped("portrait_6.jpg"), shipped("BlueSquare.jpg"),
+        shipped("corrupted.jpg"), shipped("invalid-image00971.jpg"), shipped("gps-text.png"), shipped("gps.webp"),
+        shipped("Arbitro.tiff"), shipped("two-page-icc.tiff"), shipped("samplefilehub.heif"),
         {"extended-xmp.jpg",
          [](const QString& path) {
              // More than 64 KB of XMP: exiftool moves the description into Extended XMP segments.
@@ -223,6 +244,15 @@ const QList<MadeFile>& madeFiles()
                  && exiftoolWrite(path, QStringList{QStringLiteral("-XMP-dc:Title=WEBPXMPMARK")} + copyProfileFromCanon());
          },
          {"WEBPXMPMARK", "NIKON"}},
+        {"exif.heif",
+         [](const QString& path) {
+             // The shipped HEIF carries no Exif; Exif of a camera JPEG is put into it.
+             return QFile::copy(sample("samplefilehub.heif"), path)
+                 && exiftoolWrite(path, {QStringLiteral("-TagsFromFile"), sample("DSCN0010.jpg"), QStringLiteral("-EXIF:all"),
+                                         QStringLiteral("-IFD0:Artist=HEIFARTISTMARK"),
+                                         QStringLiteral("-XMP-dc:Title=HEIFXMPMARK")});
+         },
+         {"HEIFARTISTMARK", "HEIFXMPMARK", "NIKON"}},
         {"second-page.tiff",
          [](const QString& path) {
              const QByteArray swapped = swapTiffPages(readAll(sample("two-page-icc.tiff")));
@@ -244,10 +274,15 @@ bool matchesCustomKey(const QString& key)
     // The profile's own description fields are part of the colour data.
     if (isProfile(key))
         return false;
+    // IPTC datasets are named after their XMP counterparts in the tree.
+    static const QMap<QString, QString> treeNames = {{QStringLiteral("IPTC:Caption-Abstract"), QStringLiteral("description")},
+                                                     {QStringLiteral("IPTC:CopyrightNotice"), QStringLiteral("rights")},
+                                                     {QStringLiteral("IPTC:By-line"), QStringLiteral("creator")}};
+    const QString treeName = treeNames.value(key, name(key));
     for (const QString& pattern : kCustomKeys) {
         const QRegularExpression re(QRegularExpression::wildcardToRegularExpression(pattern),
                                     QRegularExpression::CaseInsensitiveOption);
-        if (re.match(name(key)).hasMatch())
+        if (re.match(treeName).hasMatch())
             return true;
     }
     return false;
@@ -294,8 +329,6 @@ TEST_P(MadeImageCleaning, RemovesWhatTheOptionsSayAndNothingElse)
     ASSERT_TRUE(made.make(path));
     const QByteArray input = readAll(path);
     const Fields before = exiftool(path);
-    ASSERT_TRUE(std::any_of(before.keyBegin(), before.keyEnd(), isGps));
-    ASSERT_TRUE(std::any_of(before.keyBegin(), before.keyEnd(), isProfile));
 
     CleaningInfo info;
     Settings::shared().cleaningKeyPaths.clear();
@@ -315,22 +348,36 @@ TEST_P(MadeImageCleaning, RemovesWhatTheOptionsSayAndNothingElse)
         break;
     }
     auto file = MetaFile::create(path);
-    ASSERT_TRUE(file->clearProperties(info, std::nullopt, QDateTime::currentDateTime()));
-    EXPECT_FALSE(file->lastClearedKeys().isEmpty());
+    const bool cleaned = file->clearProperties(info, std::nullopt, QDateTime::currentDateTime());
+    EXPECT_EQ(cleaned, !file->lastClearedKeys().isEmpty());
     const QByteArray output = readAll(path);
     const Fields after = exiftool(path);
     ASSERT_FALSE(after.isEmpty());
-    EXPECT_EQ(after.value(QStringLiteral("IFD0:Orientation")), before.value(QStringLiteral("IFD0:Orientation")));
+    for (const char* shown : {"IFD0:Orientation", "IFD0:XResolution", "IFD0:YResolution", "IFD0:ResolutionUnit"}) {
+        EXPECT_EQ(after.value(QLatin1String(shown)), before.value(QLatin1String(shown))) << shown;
+    }
     EXPECT_EQ(after.value(QStringLiteral("File:PageCount")), before.value(QStringLiteral("File:PageCount")));
+    if (options == OptionSet::GpsOnly) {
+        EXPECT_EQ(cleaned, std::any_of(before.keyBegin(), before.keyEnd(), [](const QString& key) {
+                      return !derived(key) && isGps(key);
+                  }));
+    }
+    // A file in which nothing matched is left as it was.
+    if (!cleaned) {
+        EXPECT_EQ(output, input);
+        return;
+    }
 
+    // HEIF is re-encoded on every way.
+    const bool reencoded = QByteArray(made.name).endsWith(".heif");
     // Which fields must be gone; every other field that is not derived must stay.
     std::function<bool(const QString&)> gone;
     switch (options) {
     case OptionSet::ClearAll:
-        gone = [](const QString& key) { return !allowedAfterClearAll(key); };
+        gone = [reencoded](const QString& key) { return !allowedAfterClearAll(key, reencoded); };
         break;
     case OptionSet::ColourProfiles:
-        gone = [](const QString& key) { return !allowedAfterClearAll(key) || isProfile(key); };
+        gone = [reencoded](const QString& key) { return !allowedAfterClearAll(key, reencoded) || isProfile(key); };
         break;
     case OptionSet::GpsOnly:
         gone = isGps;
@@ -340,16 +387,21 @@ TEST_P(MadeImageCleaning, RemovesWhatTheOptionsSayAndNothingElse)
         gone = [](const QString& key) {
             return matchesCustomKey(key) || key == QStringLiteral("XMP-xmpNote:HasExtendedXMP");
         };
+
         break;
     }
-    for (auto it = after.cbegin(); it != after.cend(); ++it)
+    for (auto it = after.cbegin(); it != after.cend(); ++it) {
+        // Photoshop resources other than IPTC are not in the tree; only clear-all reaches them.
+        if (options == OptionSet::CustomKeys && group(it.key()) == QStringLiteral("Photoshop"))
+            continue;
         EXPECT_FALSE(gone(it.key())) << "left: " << it.key().toStdString();
+    }
     // Exiv2 cannot carry the GPS directory of a later TIFF page through its
     // rewrite: it goes with any edit (and is then listed as cleared).
     const bool laterPageGpsGoes = QByteArray(made.name).endsWith(".tiff");
     if (options == OptionSet::GpsOnly || options == OptionSet::CustomKeys) {
         for (auto it = before.cbegin(); it != before.cend(); ++it) {
-            if (laterPageGpsGoes && group(it.key()) == QStringLiteral("GPS")) {
+            if (laterPageGpsGoes && group(it.key()) == QStringLiteral("GPS") && !after.contains(it.key())) {
                 EXPECT_TRUE(file->lastClearedKeys().join(QLatin1Char(',')).contains(QStringLiteral("GPS")));
                 continue;
             }
@@ -362,14 +414,15 @@ TEST_P(MadeImageCleaning, RemovesWhatTheOptionsSayAndNothingElse)
         for (const QByteArray& marker : made.markers)
             EXPECT_FALSE(output.contains(marker)) << "bytes still hold " << marker.constData();
     }
-    if (options != OptionSet::ColourProfiles) {
+    // Profiles go only by re-encoding.
+    if (options != OptionSet::ColourProfiles && !reencoded) {
         EXPECT_TRUE(samePixels(input, output));
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     OptionSets, MadeImageCleaning,
-    ::testing::Combine(::testing::Range(0, 4),
+    ::testing::Combine(::testing::Range(0, int(madeFiles().size())),
                        ::testing::Values(Case{"ClearAll", OptionSet::ClearAll}, Case{"GpsOnly", OptionSet::GpsOnly},
                                          Case{"CustomKeys", OptionSet::CustomKeys},
                                          Case{"ColourProfiles", OptionSet::ColourProfiles})),
