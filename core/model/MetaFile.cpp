@@ -10,9 +10,12 @@
 #include "model/MetaFileUtils.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMimeDatabase>
 #include <QSet>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -95,8 +98,18 @@ bool MetaFile::readAttributes()
     const QFileInfo info(m_fileUrl);
     if (!info.exists())
         return false;
-    const QDateTime modified = info.lastModified().toUTC();
-    m_modfiedDate = modified.isValid() ? modified : epoch();
+    // The instant QFileInfo::lastModified() gives, in milliseconds, taken in
+    // UTC directly: converting from local time reads the zone every time.
+    struct stat st
+    {
+    };
+    if (::stat(QFile::encodeName(m_fileUrl).constData(), &st) == 0) {
+        m_modfiedDate = QDateTime::fromMSecsSinceEpoch(
+            qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000, Qt::UTC);
+    } else {
+        const QDateTime modified = info.lastModified().toUTC();
+        m_modfiedDate = modified.isValid() ? modified : epoch();
+    }
     m_size = info.size();
     return true;
 }
