@@ -225,7 +225,8 @@ const QList<MadeFile>& madeFiles()
                                         + copyProfileFromCanon())
                  && writeAll(path, plantJpegLeftovers(readAll(path)));
          },
-         {"EXTXMPMARK", "IPTCMARK", "IRBMARK", "COMMENTMARK", "APP12MARK", "TRAILERMARK", "NIKON"}},
+         {"EXTXMPMARK", "http://ns.adobe.com/xmp/extension/", "Photoshop 3.0", "IPTCMARK", "IRBMARK", "COMMENTMARK",
+          "APP12MARK", "TRAILERMARK", "NIKON"}},
         {"text-chunks.png",
          [](const QString& path) {
              return QFile::copy(sample("gps-text.png"), path)
@@ -329,6 +330,8 @@ TEST_P(MadeImageCleaning, RemovesWhatTheOptionsSayAndNothingElse)
     ASSERT_TRUE(made.make(path));
     const QByteArray input = readAll(path);
     const Fields before = exiftool(path);
+    for (const QByteArray& marker : made.markers)
+        ASSERT_TRUE(input.contains(marker)) << "not planted: " << marker.constData();
 
     CleaningInfo info;
     Settings::shared().cleaningKeyPaths.clear();
@@ -387,7 +390,6 @@ TEST_P(MadeImageCleaning, RemovesWhatTheOptionsSayAndNothingElse)
         gone = [](const QString& key) {
             return matchesCustomKey(key) || key == QStringLiteral("XMP-xmpNote:HasExtendedXMP");
         };
-
         break;
     }
     for (auto it = after.cbegin(); it != after.cend(); ++it) {
