@@ -202,6 +202,30 @@ const QStringList& MetaDictProperty::protectedNames()
     return names;
 }
 
+const QStringList& MetaDictProperty::pictureLayoutNames()
+{
+    static const QStringList names = {
+        QStringLiteral("Orientation"),       QStringLiteral("XResolution"),
+        QStringLiteral("YResolution"),       QStringLiteral("ResolutionUnit"),
+        QStringLiteral("PixelXDimension"),   QStringLiteral("PixelYDimension"),
+        QStringLiteral("ProfileName"),       QStringLiteral("ImageWidth"),
+        QStringLiteral("ImageLength"),       QStringLiteral("BitsPerSample"),
+        QStringLiteral("Compression"),       QStringLiteral("PhotometricInterpretation"),
+        QStringLiteral("SamplesPerPixel"),   QStringLiteral("RowsPerStrip"),
+        QStringLiteral("PlanarConfiguration"), QStringLiteral("Predictor"),
+        QStringLiteral("ExtraSamples"),      QStringLiteral("SampleFormat"),
+        QStringLiteral("TileWidth"),         QStringLiteral("TileLength"),
+        QStringLiteral("FillOrder"),         QStringLiteral("YCbCrSubSampling"),
+        QStringLiteral("YCbCrPositioning"),  QStringLiteral("YCbCrCoefficients"),
+        QStringLiteral("ReferenceBlackWhite"), QStringLiteral("ColorMap"),
+        QStringLiteral("TransferFunction"),  QStringLiteral("WhitePoint"),
+        QStringLiteral("PrimaryChromaticities"), QStringLiteral("NewSubfileType"),
+        QStringLiteral("SubfileType"),       QStringLiteral("PageNumber"),
+        QStringLiteral("ColorSpace"),
+    };
+    return names;
+}
+
 bool MetaDictProperty::wildcardMatch(const QString& subject, const QString& pattern)
 {
     std::vector<char32_t> folded;
@@ -217,39 +241,36 @@ bool MetaDictProperty::removeMatching(const QString& namePattern, const std::opt
     pattern.push_back(U':');
     appendFolded(namePattern, pattern);
 
-    struct Match
-    {
-        QString nameSpace;
-        QString name;
-    };
-    std::vector<Match> matches;
     std::vector<bool> matched(m_children.size(), false);
     for (size_t i = 0; i < m_children.size(); ++i) {
         const MetaProperty& child = *m_children[i];
-        if (matchFolded(FoldedText{child.nameSpace(), true, child.name()}, pattern)) {
-            matches.push_back({child.nameSpace(), child.name()});
-            matched[i] = true;
-        }
+        matched[i] = matchFolded(FoldedText{child.nameSpace(), true, child.name()}, pattern);
     }
-    if (matches.empty())
+    return removeFlagged(matched);
+}
+
+bool MetaDictProperty::removeFlagged(const std::vector<bool>& flagged)
+{
+    QStringList paths;
+    for (size_t i = 0; i < m_children.size(); ++i) {
+        if (flagged[i])
+            paths.append(m_children[i]->nameSpace() + QLatin1Char(':') + m_children[i]->name());
+    }
+    if (paths.isEmpty())
         return false;
 
     // Whether a child matched depends only on its namespace and name, so
     // every child sharing a matched path is itself marked.
     size_t index = 0;
     std::erase_if(m_children, [&](const MetaPropertyPtr& child) {
-        return matched[index++] && !protectedNames().contains(child->name(), Qt::CaseInsensitive);
+        return flagged[index++] && !protectedNames().contains(child->name(), Qt::CaseInsensitive);
     });
 
     auto container = value().container();
     if (!container)
         return false;
-    QStringList paths;
-    paths.reserve(static_cast<qsizetype>(matches.size()));
-    for (const Match& m : matches) {
-        paths.append(m.nameSpace + QLatin1Char(':') + m.name);
-        std::printf("removed: %s\n", paths.back().toUtf8().constData());
-    }
+    for (const QString& path : paths)
+        std::printf("removed: %s\n", path.toUtf8().constData());
     std::fflush(stdout);
     container->removeTagsWithPaths(paths);
     return true;
@@ -263,6 +284,13 @@ bool MetaDictProperty::removeProperties(const CleaningInfo& info)
             any = removeMatching(QStringLiteral("*"), group) || any;
         for (const QString& name : identifyingNames())
             any = removeMatching(name, std::nullopt) || any;
+        // The lists above miss descriptive tags of other namespaces (an
+        // artist or copyright in tiff:, an owner in exifEX:, a creator in
+        // dc:); left alone they would survive a clean that reports "no change".
+        std::vector<bool> rest(m_children.size(), false);
+        for (size_t i = 0; i < m_children.size(); ++i)
+            rest[i] = !pictureLayoutNames().contains(m_children[i]->name(), Qt::CaseInsensitive);
+        any = removeFlagged(rest) || any;
         return any;
     }
 

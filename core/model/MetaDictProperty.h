@@ -30,7 +30,13 @@ public:
     static const QStringList& metadataGroups();
     static const QStringList& identifyingNames();
     static const QStringList& protectedNames();
+    // Names that only describe how the picture is laid out and shown; with
+    // clearAllProperties every other remaining child is removed as well.
+    static const QStringList& pictureLayoutNames();
 
 private:
+    // Removes the flagged children (protected names stay in the tree) and
+    // their tags; true when any was flagged and the value is a container.
+    bool removeFlagged(const std::vector<bool>& flagged);
     MetaPropertyList m_children;
 };

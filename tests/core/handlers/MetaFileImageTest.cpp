@@ -155,6 +155,33 @@ TEST_F(MetaFileImageTest, ClearAllKeepsOrientationOfAPortraitPhoto)
     EXPECT_FALSE(after.contains(QStringLiteral("IFD0:Make")));
 }
 
+// A photo whose only metadata is an author and a copyright outside the fixed
+// group lists must still lose them, and a second clean then finds nothing.
+TEST_F(MetaFileImageTest, ClearAllRemovesDescriptiveTagsOutsideTheFixedLists)
+{
+    const QString path = copy(QStringLiteral("portrait_6.jpg"));
+    const ProcessResult made = run(QStringLiteral("exiftool"),
+                                   {QStringLiteral("-q"), QStringLiteral("-overwrite_original"), QStringLiteral("-all="),
+                                    QStringLiteral("-tagsfromfile"), QStringLiteral("@"), QStringLiteral("-Orientation"),
+                                    QStringLiteral("-Artist=Jane Roe"), QStringLiteral("-Copyright=Jane Roe"),
+                                    QStringLiteral("-XMP-dc:Creator=Jane Roe"), path});
+    ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+
+    auto file = MetaFile::create(path);
+    ASSERT_TRUE(file->clearProperties(clearAll(), std::nullopt, QDateTime::currentDateTime()));
+    EXPECT_FALSE(file->lastClearedKeys().isEmpty());
+    const auto after = exiftool(path);
+    EXPECT_FALSE(after.contains(QStringLiteral("IFD0:Artist")));
+    EXPECT_FALSE(after.contains(QStringLiteral("IFD0:Copyright")));
+    EXPECT_FALSE(anyKey(after, QStringLiteral("^XMP")));
+    EXPECT_EQ(after.value(QStringLiteral("IFD0:Orientation")), QStringLiteral("Rotate 90 CW"));
+
+    const QByteArray cleaned = readAll(path);
+    auto second = MetaFile::create(path);
+    EXPECT_FALSE(second->clearProperties(clearAll(), std::nullopt, QDateTime::currentDateTime()));
+    EXPECT_EQ(readAll(path), cleaned);
+}
+
 TEST_F(MetaFileImageTest, CleaningTwiceChangesNothingTheSecondTime)
 {
     const QString path = copy(QStringLiteral("DSCN0010.jpg"));

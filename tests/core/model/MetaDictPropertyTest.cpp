@@ -199,6 +199,13 @@ TEST(MetaDictPropertyTest, RemovePropertiesFollowsTheOptions)
         {"all: tiff stays", {QStringLiteral("tiff:Orientation"), QStringLiteral("tiff:XResolution")},
          CleaningInfo{{}, false, false, false, true}, false, "",
          {QStringLiteral("tiff:Orientation"), QStringLiteral("tiff:XResolution")}},
+        // Descriptive tags outside the fixed lists go too; layout tags stay.
+        {"all: descriptive tags of other namespaces",
+         {QStringLiteral("tiff:Artist"), QStringLiteral("tiff:Orientation"), QStringLiteral("dc:creator"),
+          QStringLiteral("exifEX:CameraOwnerName"), QStringLiteral("tiff:Compression")},
+         CleaningInfo{{}, false, false, false, true}, true,
+         "removed: tiff:Artist\nremoved: dc:creator\nremoved: exifEX:CameraOwnerName\n",
+         {QStringLiteral("tiff:Orientation"), QStringLiteral("tiff:Compression")}},
         // Groups first (in list order), then identifying names; other options are ignored.
         {"all: groups then names",
          {QStringLiteral("tiff:Make"), QStringLiteral("XMP-dc:Title"), QStringLiteral("exif:PixelXDimension"),
