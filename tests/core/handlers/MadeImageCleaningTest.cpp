@@ -1,9 +1,7 @@
-// libvips (glib) first: Qt defines "signals" as a keyword.
-#include <vips/vips8>
-
 #include "engine/Settings.h"
 #include "handlers/MetaFileImage.h"
 
+#include "ImageOracle.h"
 #include "TestSupport.h"
 
 #include <QDir>
@@ -16,7 +14,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <mutex>
 
 // Files made here with exiftool and a few planted bytes around real samples,
 // carrying what Exiv2 alone leaves behind; each is cleaned through the
@@ -27,21 +24,7 @@ using namespace testsupport;
 
 namespace {
 
-using Fields = QMap<QString, QString>; // "Group:Name" -> value
-
-Fields exiftool(const QString& path)
-{
-    const ProcessResult result = run(QStringLiteral("exiftool"), {QStringLiteral("-a"), QStringLiteral("-G1"),
-                                                                 QStringLiteral("-s"), QStringLiteral("-m"), path});
-    Fields fields;
-    static const QRegularExpression line(QStringLiteral("^\\[([^\\]]+)\\]\\s+(\\S+)\\s*: ?(.*)$"));
-    for (const QString& text : result.out.split(QLatin1Char('\n'))) {
-        const auto match = line.match(text);
-        if (match.hasMatch())
-            fields.insert(match.captured(1) + QLatin1Char(':') + match.captured(2), match.captured(3));
-    }
-    return fields;
-}
+using Fields = ExifFields;
 
 bool exiftoolWrite(const QString& path, QStringList arguments)
 {
@@ -51,105 +34,6 @@ bool exiftoolWrite(const QString& path, QStringList arguments)
     const ProcessResult result = run(QStringLiteral("exiftool"), arguments);
     EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
     return result.exitCode == 0;
-}
-
-QString group(const QString& key)
-{
-    return key.section(QLatin1Char(':'), 0, 0);
-}
-
-QString name(const QString& key)
-{
-    return key.section(QLatin1Char(':'), 1);
-}
-
-// Groups exiftool derives from the file system or from other fields.
-bool derived(const QString& key)
-{
-    static const QStringList groups = {QStringLiteral("ExifTool"), QStringLiteral("System"), QStringLiteral("File"),
-                                       QStringLiteral("Composite")};
-    return groups.contains(group(key)) && key != QStringLiteral("File:Comment");
-}
-
-bool isGps(const QString& key)
-{
-    return group(key) == QStringLiteral("GPS") || name(key).startsWith(QStringLiteral("GPS"));
-}
-
-bool isProfile(const QString& key)
-{
-    return group(key).startsWith(QStringLiteral("ICC")) || key == QStringLiteral("PNG:ProfileName");
-}
-
-// What may survive a clear-all: how the picture is laid out and shown.
-bool allowedAfterClearAll(const QString& key, bool reencoded)
-{
-    // The fixed fields libexif adds to every Exif block libvips writes.
-    static const QStringList libexifDefaults = {QStringLiteral("ExifVersion"), QStringLiteral("FlashpixVersion"),
-                                                QStringLiteral("ColorSpace"), QStringLiteral("ComponentsConfiguration")};
-    if (reencoded && group(key) == QStringLiteral("ExifIFD") && libexifDefaults.contains(name(key)))
-        return true;
-    // Structure of the file: HEIF boxes as libvips writes them, WebP chunks, JFIF.
-    static const QStringList freeGroups = {QStringLiteral("JFIF"),     QStringLiteral("RIFF"),
-                                           QStringLiteral("Adobe"),    QStringLiteral("PNG-pHYs"),
-                                           QStringLiteral("QuickTime"), QStringLiteral("Meta")};
-    if (derived(key) && key != QStringLiteral("File:Comment"))
-        return !name(key).startsWith(QStringLiteral("GPS"));
-    if (freeGroups.contains(group(key)) || isProfile(key) || key == QStringLiteral("XMP-tiff:Orientation")
-        || key == QStringLiteral("XMP-x:XMPToolkit"))
-        return true;
-    static const QStringList shown = {
-        QStringLiteral("Orientation"),    QStringLiteral("XResolution"),     QStringLiteral("YResolution"),
-        QStringLiteral("ResolutionUnit"), QStringLiteral("ExifImageWidth"),  QStringLiteral("ExifImageHeight"),
-        QStringLiteral("SubfileType"),    QStringLiteral("ImageWidth"),      QStringLiteral("ImageHeight"),
-        QStringLiteral("BitsPerSample"),  QStringLiteral("Compression"),     QStringLiteral("PhotometricInterpretation"),
-        QStringLiteral("FillOrder"),      QStringLiteral("StripOffsets"),    QStringLiteral("SamplesPerPixel"),
-        QStringLiteral("RowsPerStrip"),   QStringLiteral("StripByteCounts"), QStringLiteral("PlanarConfiguration"),
-        QStringLiteral("PageNumber"),     QStringLiteral("WhitePoint"),      QStringLiteral("PrimaryChromaticities"),
-        QStringLiteral("BitDepth"),       QStringLiteral("ColorType"),       QStringLiteral("Filter"),
-        QStringLiteral("Interlace"),      QStringLiteral("YCbCrPositioning"), QStringLiteral("YCbCrSubSampling"),
-        QStringLiteral("ExtraSamples"),   QStringLiteral("Predictor"),       QStringLiteral("SampleFormat"),
-        QStringLiteral("ReferenceBlackWhite"), QStringLiteral("ColorMap"),
-    };
-    static const QStringList structural = {QStringLiteral("IFD0"), QStringLiteral("IFD1"), QStringLiteral("ExifIFD"),
-                                           QStringLiteral("PNG")};
-    return structural.contains(group(key)) && shown.contains(name(key));
-}
-
-void ensureVips()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { VIPS_INIT("nixora-tests"); });
-}
-
-// Decoded pixels of every page, compared exactly.
-bool samePixels(const QByteArray& a, const QByteArray& b)
-{
-    ensureVips();
-    try {
-        const vips::VImage first = vips::VImage::new_from_buffer(a.constData(), static_cast<size_t>(a.size()), "");
-        const int pages = first.get_typeof("n-pages") ? first.get_int("n-pages") : 1;
-        auto page = [pages](const QByteArray& bytes, int index) {
-            auto* options = vips::VImage::option()->set("fail_on", "none");
-            if (pages > 1)
-                options->set("page", index);
-            return vips::VImage::new_from_buffer(bytes.constData(), static_cast<size_t>(bytes.size()), "", options);
-        };
-        for (int i = 0; i < pages; ++i) {
-            const vips::VImage left = page(a, i);
-            const vips::VImage right = page(b, i);
-            if (left.width() != right.width() || left.height() != right.height() || left.bands() != right.bands()
-                || (left - right).abs().max() != 0)
-                return false;
-        }
-        return true;
-    } catch (const vips::VError&) {
-        vips_error_clear();
-        // A damaged JPEG no decoder reads to the end: its scan data must be unchanged instead.
-        const qsizetype scan = b.indexOf("\xff\xda");
-        const qsizetype end = b.indexOf("\xff\xd9", scan);
-        return scan >= 0 && end > scan && a.contains(b.mid(scan, end - scan + 2));
-    }
 }
 
 // An APP12 "picture info" segment after the start marker and text after the
@@ -273,13 +157,13 @@ const QStringList kCustomKeys = {QStringLiteral("Make"), QStringLiteral("Artist"
 bool matchesCustomKey(const QString& key)
 {
     // The profile's own description fields are part of the colour data.
-    if (isProfile(key))
+    if (isProfileField(key))
         return false;
     // IPTC datasets are named after their XMP counterparts in the tree.
     static const QMap<QString, QString> treeNames = {{QStringLiteral("IPTC:Caption-Abstract"), QStringLiteral("description")},
                                                      {QStringLiteral("IPTC:CopyrightNotice"), QStringLiteral("rights")},
                                                      {QStringLiteral("IPTC:By-line"), QStringLiteral("creator")}};
-    const QString treeName = treeNames.value(key, name(key));
+    const QString treeName = treeNames.value(key, fieldName(key));
     for (const QString& pattern : kCustomKeys) {
         const QRegularExpression re(QRegularExpression::wildcardToRegularExpression(pattern),
                                     QRegularExpression::CaseInsensitiveOption);
@@ -329,7 +213,7 @@ TEST_P(MadeImageCleaning, RemovesWhatTheOptionsSayAndNothingElse)
     const QString path = m_dir.filePath(QString::fromLatin1(made.name));
     ASSERT_TRUE(made.make(path));
     const QByteArray input = readAll(path);
-    const Fields before = exiftool(path);
+    const Fields before = exiftoolFields(path);
     for (const QByteArray& marker : made.markers)
         ASSERT_TRUE(input.contains(marker)) << "not planted: " << marker.constData();
 
@@ -354,7 +238,7 @@ TEST_P(MadeImageCleaning, RemovesWhatTheOptionsSayAndNothingElse)
     const bool cleaned = file->clearProperties(info, std::nullopt, QDateTime::currentDateTime());
     EXPECT_EQ(cleaned, !file->lastClearedKeys().isEmpty());
     const QByteArray output = readAll(path);
-    const Fields after = exiftool(path);
+    const Fields after = exiftoolFields(path);
     ASSERT_FALSE(after.isEmpty());
     for (const char* shown : {"IFD0:Orientation", "IFD0:XResolution", "IFD0:YResolution", "IFD0:ResolutionUnit"}) {
         EXPECT_EQ(after.value(QLatin1String(shown)), before.value(QLatin1String(shown))) << shown;
@@ -362,7 +246,7 @@ TEST_P(MadeImageCleaning, RemovesWhatTheOptionsSayAndNothingElse)
     EXPECT_EQ(after.value(QStringLiteral("File:PageCount")), before.value(QStringLiteral("File:PageCount")));
     if (options == OptionSet::GpsOnly) {
         EXPECT_EQ(cleaned, std::any_of(before.keyBegin(), before.keyEnd(), [](const QString& key) {
-                      return !derived(key) && isGps(key);
+                      return !isDerivedField(key) && isGpsField(key);
                   }));
     }
     // A file in which nothing matched is left as it was.
@@ -380,10 +264,10 @@ TEST_P(MadeImageCleaning, RemovesWhatTheOptionsSayAndNothingElse)
         gone = [reencoded](const QString& key) { return !allowedAfterClearAll(key, reencoded); };
         break;
     case OptionSet::ColourProfiles:
-        gone = [reencoded](const QString& key) { return !allowedAfterClearAll(key, reencoded) || isProfile(key); };
+        gone = [reencoded](const QString& key) { return !allowedAfterClearAll(key, reencoded) || isProfileField(key); };
         break;
     case OptionSet::GpsOnly:
-        gone = isGps;
+        gone = isGpsField;
         break;
     case OptionSet::CustomKeys:
         // The edited container replaces the metadata; Extended XMP was never in it.
@@ -394,7 +278,7 @@ TEST_P(MadeImageCleaning, RemovesWhatTheOptionsSayAndNothingElse)
     }
     for (auto it = after.cbegin(); it != after.cend(); ++it) {
         // Photoshop resources other than IPTC are not in the tree; only clear-all reaches them.
-        if (options == OptionSet::CustomKeys && group(it.key()) == QStringLiteral("Photoshop"))
+        if (options == OptionSet::CustomKeys && fieldGroup(it.key()) == QStringLiteral("Photoshop"))
             continue;
         EXPECT_FALSE(gone(it.key())) << "left: " << it.key().toStdString();
     }
@@ -403,11 +287,11 @@ TEST_P(MadeImageCleaning, RemovesWhatTheOptionsSayAndNothingElse)
     const bool laterPageGpsGoes = QByteArray(made.name).endsWith(".tiff");
     if (options == OptionSet::GpsOnly || options == OptionSet::CustomKeys) {
         for (auto it = before.cbegin(); it != before.cend(); ++it) {
-            if (laterPageGpsGoes && group(it.key()) == QStringLiteral("GPS") && !after.contains(it.key())) {
+            if (laterPageGpsGoes && fieldGroup(it.key()) == QStringLiteral("GPS") && !after.contains(it.key())) {
                 EXPECT_TRUE(file->lastClearedKeys().join(QLatin1Char(',')).contains(QStringLiteral("GPS")));
                 continue;
             }
-            if (!derived(it.key()) && !gone(it.key())) {
+            if (!isDerivedField(it.key()) && !gone(it.key())) {
                 EXPECT_TRUE(after.contains(it.key())) << "lost: " << it.key().toStdString();
             }
         }
@@ -481,9 +365,9 @@ TEST_F(MadeImageHandler, UnlistedChangesAreReportedAsAStarOrNotAtAll)
                   row.expectedKeys.join(QLatin1Char(',')).toStdString());
 
         const QByteArray output = readAll(path);
-        const Fields after = exiftool(path);
+        const Fields after = exiftoolFields(path);
         EXPECT_EQ(after.value(QStringLiteral("IFD0:Orientation")), QStringLiteral("Rotate 90 CW"));
-        EXPECT_EQ(std::any_of(after.keyBegin(), after.keyEnd(), isProfile), row.keepProfile);
+        EXPECT_EQ(std::any_of(after.keyBegin(), after.keyEnd(), isProfileField), row.keepProfile);
         if (row.expectedKeys.isEmpty()) {
             EXPECT_EQ(output, input);
             EXPECT_EQ(QFileInfo(path).lastModified(), modified);

@@ -2,6 +2,7 @@
 #include "handlers/MetaFileImage.h"
 #include "model/MetaDictProperty.h"
 
+#include "ImageOracle.h"
 #include "TestSupport.h"
 
 #include <QDir>
@@ -21,21 +22,6 @@
 using namespace testsupport;
 
 namespace {
-
-// exiftool's view of a file: "Group:Name" -> value.
-QMap<QString, QString> exiftool(const QString& path)
-{
-    const ProcessResult result = run(QStringLiteral("exiftool"), {QStringLiteral("-a"), QStringLiteral("-G1"),
-                                                                 QStringLiteral("-s"), QStringLiteral("-m"), path});
-    QMap<QString, QString> fields;
-    static const QRegularExpression line(QStringLiteral("^\\[([^\\]]+)\\]\\s+(\\S+)\\s*: ?(.*)$"));
-    for (const QString& text : result.out.split(QLatin1Char('\n'))) {
-        const auto match = line.match(text);
-        if (match.hasMatch())
-            fields.insert(match.captured(1) + QLatin1Char(':') + match.captured(2), match.captured(3));
-    }
-    return fields;
-}
 
 bool anyKey(const QMap<QString, QString>& fields, const QString& pattern)
 {
@@ -89,12 +75,12 @@ TEST_F(MetaFileImageTest, GpsOnlyRemovesGpsAndKeepsTheRest)
     for (const char* sample : {"DSCN0010.jpg", "gps.webp", "gps-text.png", "two-page-icc.tiff"}) {
         SCOPED_TRACE(sample);
         const QString path = copy(QString::fromLatin1(sample));
-        const auto before = exiftool(path);
+        const auto before = exiftoolFields(path);
         ASSERT_TRUE(anyKey(before, QStringLiteral("^GPS:")));
         auto file = MetaFile::create(path);
         ASSERT_TRUE(file->clearProperties(gpsOnly(), std::nullopt, QDateTime::currentDateTime()));
         EXPECT_FALSE(file->lastClearedKeys().isEmpty());
-        const auto after = exiftool(path);
+        const auto after = exiftoolFields(path);
         EXPECT_FALSE(anyKey(after, QStringLiteral("^(GPS|XMP-exif):GPS")));
         for (const QString& kept : {QStringLiteral("IFD0:Make"), QStringLiteral("IFD0:Model")}) {
             if (before.contains(kept)) {
@@ -111,10 +97,10 @@ TEST_F(MetaFileImageTest, CustomKeysRemoveExactlyThoseNames)
     for (const char* sample : {"DSCN0010.jpg", "Canon_40D.jpg", "BlueSquare.jpg"}) {
         SCOPED_TRACE(sample);
         const QString path = copy(QString::fromLatin1(sample));
-        const auto before = exiftool(path);
+        const auto before = exiftoolFields(path);
         auto file = MetaFile::create(path);
         ASSERT_TRUE(file->clearProperties(info, std::nullopt, QDateTime::currentDateTime()));
-        const auto after = exiftool(path);
+        const auto after = exiftoolFields(path);
         EXPECT_FALSE(after.contains(QStringLiteral("IFD0:Make")));
         EXPECT_FALSE(anyKey(after, QStringLiteral("^(IFD0|ExifIFD):\\w*Date\\w*$")));
         for (const QString& kept : {QStringLiteral("IFD0:Model"), QStringLiteral("IFD0:Orientation"),
@@ -132,11 +118,11 @@ TEST_F(MetaFileImageTest, ColourProfilesGoAndTheOrientationStays)
     for (const char* sample : {"portrait_6.jpg", "two-page-icc.tiff"}) {
         SCOPED_TRACE(sample);
         const QString path = copy(QString::fromLatin1(sample));
-        const auto before = exiftool(path);
+        const auto before = exiftoolFields(path);
         ASSERT_TRUE(before.contains(QStringLiteral("ICC_Profile:ProfileDescription")));
         auto file = MetaFile::create(path);
         ASSERT_TRUE(file->clearProperties(clearAll(), std::nullopt, QDateTime::currentDateTime()));
-        const auto after = exiftool(path);
+        const auto after = exiftoolFields(path);
         EXPECT_FALSE(anyKey(after, QStringLiteral("^ICC")));
         EXPECT_EQ(after.value(QStringLiteral("IFD0:Orientation")), before.value(QStringLiteral("IFD0:Orientation")));
         EXPECT_FALSE(anyKey(after, QStringLiteral("^(GPS|IPTC|XMP|MakerNotes)")));
@@ -149,7 +135,7 @@ TEST_F(MetaFileImageTest, ClearAllKeepsOrientationOfAPortraitPhoto)
     const QString path = copy(QStringLiteral("portrait_6.jpg"));
     auto file = MetaFile::create(path);
     ASSERT_TRUE(file->clearProperties(clearAll(), std::nullopt, QDateTime::currentDateTime()));
-    const auto after = exiftool(path);
+    const auto after = exiftoolFields(path);
     EXPECT_EQ(after.value(QStringLiteral("IFD0:Orientation")), QStringLiteral("Rotate 90 CW"));
     EXPECT_TRUE(anyKey(after, QStringLiteral("^ICC_Profile:")));
     EXPECT_FALSE(after.contains(QStringLiteral("IFD0:Make")));
@@ -170,7 +156,7 @@ TEST_F(MetaFileImageTest, ClearAllRemovesDescriptiveTagsOutsideTheFixedLists)
     auto file = MetaFile::create(path);
     ASSERT_TRUE(file->clearProperties(clearAll(), std::nullopt, QDateTime::currentDateTime()));
     EXPECT_FALSE(file->lastClearedKeys().isEmpty());
-    const auto after = exiftool(path);
+    const auto after = exiftoolFields(path);
     EXPECT_FALSE(after.contains(QStringLiteral("IFD0:Artist")));
     EXPECT_FALSE(after.contains(QStringLiteral("IFD0:Copyright")));
     EXPECT_FALSE(anyKey(after, QStringLiteral("^XMP")));
@@ -225,7 +211,7 @@ TEST_F(MetaFileImageTest, OutputFolderWithCollidingNameGetsDatedName)
     const QString dated = out + QStringLiteral("/DSCN0010-") + date.toString(QStringLiteral("yyyyMMddHHmmss"))
         + QStringLiteral(".jpg");
     ASSERT_TRUE(QFileInfo::exists(dated));
-    EXPECT_FALSE(exiftool(dated).contains(QStringLiteral("IFD0:Make")));
+    EXPECT_FALSE(exiftoolFields(dated).contains(QStringLiteral("IFD0:Make")));
 }
 
 TEST_F(MetaFileImageTest, ProfileNamesAreAppendedToEveryEarlierImage)
