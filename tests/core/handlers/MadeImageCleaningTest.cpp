@@ -3,6 +3,7 @@
 
 #include "ImageOracle.h"
 #include "TestSupport.h"
+#include "WriterSettingsTest.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -179,26 +180,7 @@ struct Case
     OptionSet options;
 };
 
-// The settings the handler and the writer read directly, restored after each test.
-class MadeImageHandler : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_dir.isValid());
-        m_keys = Settings::shared().cleaningKeyPaths;
-        m_profiles = Settings::shared().clearColorProfiles;
-    }
-    void TearDown() override
-    {
-        Settings::shared().cleaningKeyPaths = m_keys;
-        Settings::shared().clearColorProfiles = m_profiles;
-    }
-
-    QTemporaryDir m_dir;
-    QStringList m_keys;
-    bool m_profiles = false;
-};
+using MadeImageHandler = WriterSettingsTest;
 
 class MadeImageCleaning : public MadeImageHandler, public ::testing::WithParamInterface<std::tuple<int, Case>>
 {

@@ -4,6 +4,7 @@
 
 #include "ImageOracle.h"
 #include "TestSupport.h"
+#include "WriterSettingsTest.h"
 
 #include <QDir>
 #include <QFile>
@@ -43,29 +44,13 @@ CleaningInfo clearAll()
     return {{}, false, false, false, true};
 }
 
-// Settings the writer reads directly, restored after each test.
-class MetaFileImageTest : public ::testing::Test
+class MetaFileImageTest : public WriterSettingsTest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_dir.isValid());
-        m_keys = Settings::shared().cleaningKeyPaths;
-        m_profiles = Settings::shared().clearColorProfiles;
-    }
-    void TearDown() override
-    {
-        Settings::shared().cleaningKeyPaths = m_keys;
-        Settings::shared().clearColorProfiles = m_profiles;
-    }
     QString copy(const QString& sample, const QString& name = QString())
     {
         return copyData(QStringLiteral("images/") + sample, m_dir.path(), name);
     }
-
-    QTemporaryDir m_dir;
-    QStringList m_keys;
-    bool m_profiles = false;
 };
 
 } // namespace

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "engine/Settings.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace testsupport {
+
+// A scratch folder, and the settings the image handler and writer read
+// directly, restored after each test.
+class WriterSettingsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        m_keys = Settings::shared().cleaningKeyPaths;
+        m_profiles = Settings::shared().clearColorProfiles;
+    }
+    void TearDown() override
+    {
+        Settings::shared().cleaningKeyPaths = m_keys;
+        Settings::shared().clearColorProfiles = m_profiles;
+    }
+
+    QTemporaryDir m_dir;
+
+private:
+    QStringList m_keys;
+    bool m_profiles = false;
+};
+
+} // namespace testsupport
