@@ -79,4 +79,15 @@ QString captureStdout(const std::function<void()>& action)
     return QString::fromUtf8(file.readAll());
 }
 
+ImageMetadataTagRef makeTag(const QString& prefix, const QString& name, ImageMetadataTag::Type type,
+                            const QString& text)
+{
+    auto tag = std::make_shared<ImageMetadataTag>();
+    tag->prefix = prefix;
+    tag->name = name;
+    tag->type = type;
+    tag->text = text;
+    return tag;
+}
+
 } // namespace testsupport

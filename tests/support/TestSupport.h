@@ -1,8 +1,12 @@
 #pragma once
 
+#include "platform/ImageMetadataTag.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 namespace testsupport {
 
@@ -26,11 +30,10 @@ ProcessResult runCli(const QStringList& arguments, const QString& workingDir = Q
 QByteArray readAll(const QString& path);
 bool writeAll(const QString& path, const QByteArray& bytes);
 
-} // namespace testsupport
+// A hand-made metadata tag for trees built in tests.
+ImageMetadataTagRef makeTag(const QString& prefix, const QString& name,
+                            ImageMetadataTag::Type type = ImageMetadataTag::Type::String, const QString& text = {});
 
-#include <functional>
-
-namespace testsupport {
 
 // Runs `action` with the process's standard output sent to a temporary file
 // and answers what it wrote (C stdio and file descriptor 1 alike).

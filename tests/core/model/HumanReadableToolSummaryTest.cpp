@@ -3,6 +3,8 @@
 #include "platform/ImageMetadata.h"
 #include "platform/ImageMetadataTag.h"
 
+#include "TestSupport.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -18,26 +20,16 @@ public:
     void add(MetaPropertyPtr node) { m_properties.push_back(std::move(node)); }
 };
 
-ImageMetadataTagRef stringTag(const QString& prefix, const QString& name, const QString& text)
-{
-    auto t = std::make_shared<ImageMetadataTag>();
-    t->prefix = prefix;
-    t->name = name;
-    t->type = ImageMetadataTag::Type::String;
-    t->text = text;
-    return t;
-}
-
 } // namespace
 
 TEST(DisplaySummaries, SecondLevelNamesOnceAndLaterValuesWin)
 {
     auto first = std::make_shared<ImageMetadata>();
-    first->appendTag(stringTag(QStringLiteral("tiff"), QStringLiteral("Make"), QStringLiteral("Canon")));
-    first->appendTag(stringTag(QStringLiteral("exif"), QStringLiteral("GPSAltitudeRef"), QStringLiteral("0")));
-    first->appendTag(stringTag(QStringLiteral("exifEX"), QStringLiteral("Make"), QStringLiteral("Nikon")));
+    first->appendTag(testsupport::makeTag(QStringLiteral("tiff"), QStringLiteral("Make"), ImageMetadataTag::Type::String, QStringLiteral("Canon")));
+    first->appendTag(testsupport::makeTag(QStringLiteral("exif"), QStringLiteral("GPSAltitudeRef"), ImageMetadataTag::Type::String, QStringLiteral("0")));
+    first->appendTag(testsupport::makeTag(QStringLiteral("exifEX"), QStringLiteral("Make"), ImageMetadataTag::Type::String, QStringLiteral("Nikon")));
     auto second = std::make_shared<ImageMetadata>();
-    second->appendTag(stringTag(QStringLiteral("exif"), QStringLiteral("GPSLatitude"), QStringLiteral("1,30N")));
+    second->appendTag(testsupport::makeTag(QStringLiteral("exif"), QStringLiteral("GPSLatitude"), ImageMetadataTag::Type::String, QStringLiteral("1,30N")));
 
     TreeFile file;
     file.add(MetaProperty::create(QStringLiteral("Image #0"), PropertyValue(first)));

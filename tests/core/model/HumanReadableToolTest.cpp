@@ -10,6 +10,8 @@
 #include <QLocale>
 #include <QTemporaryDir>
 
+#include "TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -37,16 +39,6 @@ public:
 private:
     QTemporaryDir m_dir;
 };
-
-ImageMetadataTagRef stringTag(const QString& prefix, const QString& name, const QString& text)
-{
-    auto tag = std::make_shared<ImageMetadataTag>();
-    tag->prefix = prefix;
-    tag->name = name;
-    tag->type = ImageMetadataTag::Type::String;
-    tag->text = text;
-    return tag;
-}
 
 QString shippedTables()
 {
@@ -355,8 +347,8 @@ TEST(DisplayValue, UsesTheTagTextOfMetadataTags)
 {
     const HumanReadableTool tool(shippedTables());
     auto container = std::make_shared<ImageMetadata>();
-    container->appendTag(stringTag(QStringLiteral("tiff"), QStringLiteral("Orientation"), QStringLiteral("1")));
-    container->appendTag(stringTag(QStringLiteral("exif"), QStringLiteral("GPSLatitude"), QStringLiteral("1,6N")));
+    container->appendTag(testsupport::makeTag(QStringLiteral("tiff"), QStringLiteral("Orientation"), ImageMetadataTag::Type::String, QStringLiteral("1")));
+    container->appendTag(testsupport::makeTag(QStringLiteral("exif"), QStringLiteral("GPSLatitude"), ImageMetadataTag::Type::String, QStringLiteral("1,6N")));
     const auto image = MetaProperty::create(QStringLiteral("Image #0"), PropertyValue(container));
     ASSERT_EQ(image->children().size(), 2u);
     EXPECT_EQ(tool.displayName(*image), QStringLiteral("Image #0"));

@@ -2,20 +2,11 @@
 #include "model/MetaDictProperty.h"
 #include "model/MetaProperty.h"
 
+#include "TestSupport.h"
+
 #include <gtest/gtest.h>
 
 namespace {
-
-ImageMetadataTagRef makeTag(const QString& prefix, const QString& name, ImageMetadataTag::Type type,
-                            const QString& text = QString())
-{
-    auto tag = std::make_shared<ImageMetadataTag>();
-    tag->prefix = prefix;
-    tag->name = name;
-    tag->type = type;
-    tag->text = text;
-    return tag;
-}
 
 TEST(MetaPropertyTest, NamespaceSplitsOnlyAtExactlyOneColon)
 {
@@ -55,21 +46,21 @@ TEST(MetaPropertyTest, CreateChoosesClassAndTypeFromTheValue)
     const Case cases[] = {
         {"no value", PropertyValue(), MetaPropertyType::Null, 0},
         {"container", PropertyValue(std::make_shared<ImageMetadata>()), MetaPropertyType::Dict, 1},
-        {"default tag", PropertyValue(makeTag(QStringLiteral("tiff"), QStringLiteral("Make"), T::Default)),
+        {"default tag", PropertyValue(testsupport::makeTag(QStringLiteral("tiff"), QStringLiteral("Make"), T::Default)),
          MetaPropertyType::Default, 0},
-        {"string tag", PropertyValue(makeTag(QStringLiteral("tiff"), QStringLiteral("Make"), T::String)),
+        {"string tag", PropertyValue(testsupport::makeTag(QStringLiteral("tiff"), QStringLiteral("Make"), T::String)),
          MetaPropertyType::String, 0},
-        {"unordered array tag", PropertyValue(makeTag(QStringLiteral("dc"), QStringLiteral("subject"), T::ArrayUnordered)),
+        {"unordered array tag", PropertyValue(testsupport::makeTag(QStringLiteral("dc"), QStringLiteral("subject"), T::ArrayUnordered)),
          MetaPropertyType::Array, 2},
-        {"ordered array tag", PropertyValue(makeTag(QStringLiteral("dc"), QStringLiteral("creator"), T::ArrayOrdered)),
+        {"ordered array tag", PropertyValue(testsupport::makeTag(QStringLiteral("dc"), QStringLiteral("creator"), T::ArrayOrdered)),
          MetaPropertyType::Array, 2},
-        {"alternate array tag", PropertyValue(makeTag(QStringLiteral("dc"), QStringLiteral("x"), T::ArrayAlternate)),
+        {"alternate array tag", PropertyValue(testsupport::makeTag(QStringLiteral("dc"), QStringLiteral("x"), T::ArrayAlternate)),
          MetaPropertyType::Array, 2},
-        {"alternate text tag", PropertyValue(makeTag(QStringLiteral("dc"), QStringLiteral("title"), T::AlternateText)),
+        {"alternate text tag", PropertyValue(testsupport::makeTag(QStringLiteral("dc"), QStringLiteral("title"), T::AlternateText)),
          MetaPropertyType::Array, 2},
-        {"structure tag", PropertyValue(makeTag(QStringLiteral("exif"), QStringLiteral("Flash"), T::Structure)),
+        {"structure tag", PropertyValue(testsupport::makeTag(QStringLiteral("exif"), QStringLiteral("Flash"), T::Structure)),
          MetaPropertyType::Dict, 1},
-        {"invalid tag", PropertyValue(makeTag(QStringLiteral("x"), QStringLiteral("y"), T::Invalid)),
+        {"invalid tag", PropertyValue(testsupport::makeTag(QStringLiteral("x"), QStringLiteral("y"), T::Invalid)),
          MetaPropertyType::Unknown, 0},
         {"list", PropertyValue(QVariant(QVariantList{1, 2})), MetaPropertyType::Array, 2},
         {"map", PropertyValue(QVariant(QVariantMap{{QStringLiteral("Make"), QStringLiteral("Nikon")}})),
@@ -91,11 +82,11 @@ TEST(MetaPropertyTest, CreateChoosesClassAndTypeFromTheValue)
 TEST(MetaPropertyTest, ContainerTagsBecomeChildrenWithBareNameAsKey)
 {
     auto container = std::make_shared<ImageMetadata>();
-    container->appendTag(makeTag(QStringLiteral("tiff"), QStringLiteral("Make"), ImageMetadataTag::Type::String,
+    container->appendTag(testsupport::makeTag(QStringLiteral("tiff"), QStringLiteral("Make"), ImageMetadataTag::Type::String,
                                  QStringLiteral("NIKON")));
     // A tag without prefix or name is kept, its missing part read as empty text.
-    container->appendTag(makeTag(QString(), QStringLiteral("Orphan"), ImageMetadataTag::Type::Default));
-    container->appendTag(makeTag(QStringLiteral("xmp"), QString(), ImageMetadataTag::Type::Default));
+    container->appendTag(testsupport::makeTag(QString(), QStringLiteral("Orphan"), ImageMetadataTag::Type::Default));
+    container->appendTag(testsupport::makeTag(QStringLiteral("xmp"), QString(), ImageMetadataTag::Type::Default));
 
     const MetaPropertyPtr root = MetaProperty::create(QStringLiteral("Image #0"), container);
     ASSERT_EQ(root->childCount(), 3);
@@ -135,9 +126,9 @@ TEST(MetaPropertyTest, DictionaryEntryIsExifDefaultWithItsKey)
 TEST(MetaPropertyTest, ArrayTagElementsAreNumberedAndNameless)
 {
     using T = ImageMetadataTag::Type;
-    auto array = makeTag(QStringLiteral("dc"), QStringLiteral("creator"), T::ArrayOrdered);
+    auto array = testsupport::makeTag(QStringLiteral("dc"), QStringLiteral("creator"), T::ArrayOrdered);
     for (const char* text : {"Ann", "Bob", "Cy"})
-        array->elements.append(makeTag(QStringLiteral("dc"), QStringLiteral("creator"), T::String, QString::fromUtf8(text)));
+        array->elements.append(testsupport::makeTag(QStringLiteral("dc"), QStringLiteral("creator"), T::String, QString::fromUtf8(text)));
 
     const MetaPropertyPtr node = MetaProperty::create(QStringLiteral("dc:creator"), array, QStringLiteral("creator"));
     ASSERT_EQ(node->childCount(), 3);
@@ -151,11 +142,11 @@ TEST(MetaPropertyTest, ArrayTagElementsAreNumberedAndNameless)
     }
     EXPECT_EQ(node->valueDescription(), QStringLiteral("3 properties"));
 
-    auto single = makeTag(QStringLiteral("dc"), QStringLiteral("title"), T::AlternateText);
-    single->elements.append(makeTag(QStringLiteral("xml"), QStringLiteral("lang"), T::String, QStringLiteral("Hello")));
+    auto single = testsupport::makeTag(QStringLiteral("dc"), QStringLiteral("title"), T::AlternateText);
+    single->elements.append(testsupport::makeTag(QStringLiteral("xml"), QStringLiteral("lang"), T::String, QStringLiteral("Hello")));
     EXPECT_EQ(MetaProperty::create(QStringLiteral("dc:title"), single)->valueDescription(), QStringLiteral("Hello"));
 
-    EXPECT_EQ(MetaProperty::create(QStringLiteral("dc:subject"), makeTag(QStringLiteral("dc"), QStringLiteral("subject"), T::ArrayUnordered))
+    EXPECT_EQ(MetaProperty::create(QStringLiteral("dc:subject"), testsupport::makeTag(QStringLiteral("dc"), QStringLiteral("subject"), T::ArrayUnordered))
                   ->valueDescription(),
               QString());
 }
@@ -163,9 +154,9 @@ TEST(MetaPropertyTest, ArrayTagElementsAreNumberedAndNameless)
 TEST(MetaPropertyTest, StructureFieldsBecomeNamedChildren)
 {
     using T = ImageMetadataTag::Type;
-    auto flash = makeTag(QStringLiteral("exif"), QStringLiteral("Flash"), T::Structure);
-    flash->fields.append({QStringLiteral("Fired"), makeTag(QStringLiteral("exif"), QStringLiteral("Fired"), T::Default, QStringLiteral("False"))});
-    flash->fields.append({QStringLiteral("Mode"), makeTag(QStringLiteral("exif"), QStringLiteral("Mode"), T::Default, QStringLiteral("2"))});
+    auto flash = testsupport::makeTag(QStringLiteral("exif"), QStringLiteral("Flash"), T::Structure);
+    flash->fields.append({QStringLiteral("Fired"), testsupport::makeTag(QStringLiteral("exif"), QStringLiteral("Fired"), T::Default, QStringLiteral("False"))});
+    flash->fields.append({QStringLiteral("Mode"), testsupport::makeTag(QStringLiteral("exif"), QStringLiteral("Mode"), T::Default, QStringLiteral("2"))});
 
     const MetaPropertyPtr node = MetaProperty::create(QStringLiteral("exif:Flash"), flash);
     ASSERT_EQ(node->childCount(), 2);

@@ -10,17 +10,6 @@
 
 namespace {
 
-ImageMetadataTagRef tag(const QString& prefix, const QString& name, ImageMetadataTag::Type type,
-                        const QString& text = {})
-{
-    auto t = std::make_shared<ImageMetadataTag>();
-    t->prefix = prefix;
-    t->name = name;
-    t->type = type;
-    t->text = text;
-    return t;
-}
-
 QString dump(const MetaProperty& node, int indent = 0)
 {
     return testsupport::captureStdout([&] { node.printTree(indent); });
@@ -47,20 +36,20 @@ TEST(PrintTree, DictionaryWithTwoLeaves)
 
 TEST(PrintTree, ImageContainerWithArraysStructuresAndGps)
 {
-    auto subject = tag(QStringLiteral("dc"), QStringLiteral("subject"), ImageMetadataTag::Type::ArrayUnordered);
-    subject->elements = {tag({}, {}, ImageMetadataTag::Type::String, QStringLiteral("sea")),
-                         tag({}, {}, ImageMetadataTag::Type::String, QStringLiteral("sky"))};
-    auto flash = tag(QStringLiteral("exif"), QStringLiteral("Flash"), ImageMetadataTag::Type::Structure);
-    flash->fields = {{QStringLiteral("exif:Fired"), tag({}, {}, ImageMetadataTag::Type::String, QStringLiteral("False"))},
-                     {QStringLiteral("exif:Mode"), tag({}, {}, ImageMetadataTag::Type::String, QStringLiteral("2"))}};
+    auto subject = testsupport::makeTag(QStringLiteral("dc"), QStringLiteral("subject"), ImageMetadataTag::Type::ArrayUnordered);
+    subject->elements = {testsupport::makeTag({}, {}, ImageMetadataTag::Type::String, QStringLiteral("sea")),
+                         testsupport::makeTag({}, {}, ImageMetadataTag::Type::String, QStringLiteral("sky"))};
+    auto flash = testsupport::makeTag(QStringLiteral("exif"), QStringLiteral("Flash"), ImageMetadataTag::Type::Structure);
+    flash->fields = {{QStringLiteral("exif:Fired"), testsupport::makeTag({}, {}, ImageMetadataTag::Type::String, QStringLiteral("False"))},
+                     {QStringLiteral("exif:Mode"), testsupport::makeTag({}, {}, ImageMetadataTag::Type::String, QStringLiteral("2"))}};
     auto container = std::make_shared<ImageMetadata>();
-    container->appendTag(tag(QStringLiteral("tiff"), QStringLiteral("Orientation"), ImageMetadataTag::Type::String,
+    container->appendTag(testsupport::makeTag(QStringLiteral("tiff"), QStringLiteral("Orientation"), ImageMetadataTag::Type::String,
                              QStringLiteral("6")));
-    container->appendTag(tag(QStringLiteral("exif"), QStringLiteral("GPSLatitude"), ImageMetadataTag::Type::String,
+    container->appendTag(testsupport::makeTag(QStringLiteral("exif"), QStringLiteral("GPSLatitude"), ImageMetadataTag::Type::String,
                              QStringLiteral("43,28.0469N")));
     container->appendTag(subject);
     container->appendTag(flash);
-    container->appendTag(tag(QStringLiteral("xmp"), QStringLiteral("Empty"), ImageMetadataTag::Type::String));
+    container->appendTag(testsupport::makeTag(QStringLiteral("xmp"), QStringLiteral("Empty"), ImageMetadataTag::Type::String));
     const auto image = MetaProperty::create(QStringLiteral("Image #0"), PropertyValue(container));
 
     EXPECT_EQ(dump(*image), QString::fromUtf8("Image #0: {\n"
