@@ -18,14 +18,6 @@ namespace {
 
 const QString headerEnd = QStringLiteral("---------------------------");
 
-// A header number: optional sign, decimal; anything else reads as 0.
-qint64 headerInteger(const QString& text)
-{
-    bool ok = false;
-    const qint64 value = text.toLongLong(&ok, 10);
-    return ok ? value : 0;
-}
-
 QString fileNameFor(const QDateTime& date)
 {
     return DateConverterTool::shared().dateFmtForFileName().string(date) + QStringLiteral(".log");
@@ -70,17 +62,17 @@ LogInfo::LogInfo(const QString& url)
         if (key == QLatin1String("Date")) {
             m_date = DateConverterTool::shared().date(value.value_or(QString()));
         } else if (key == QLatin1String("Files Scanned")) {
-            m_filesScanned = headerInteger(value.value_or(QStringLiteral("0")));
+            m_filesScanned = value.value_or(QStringLiteral("0")).toLongLong();
         } else if (key == QLatin1String("Files Wiped")) {
-            m_filesWiped = headerInteger(value.value_or(QStringLiteral("0")));
+            m_filesWiped = value.value_or(QStringLiteral("0")).toLongLong();
         } else if (key == QLatin1String("Total Files Wiped Over Time")) {
-            m_totalFilesWipedOverTime = headerInteger(value.value_or(QStringLiteral("0")));
+            m_totalFilesWipedOverTime = value.value_or(QStringLiteral("0")).toLongLong();
         } else if (key == QLatin1String("Backup Location")) {
             m_backupLocation = value.value_or(QString());
         } else if (key == QLatin1String("Custom Output Location")) {
             m_customOutputLocation = value.value_or(QString());
         } else if (key == QLatin1String("Version")) {
-            m_version = static_cast<int>(headerInteger(value.value_or(QStringLiteral("1"))));
+            m_version = static_cast<int>(value.value_or(QStringLiteral("1")).toLongLong());
         } else if (key == headerEnd) {
             header = false;
         }

@@ -9,13 +9,6 @@ namespace {
 
 const QString fieldSeparator = QStringLiteral(": ");
 
-qint64 parseInteger(const QString& text)
-{
-    bool ok = false;
-    const qint64 value = text.toLongLong(&ok, 10);
-    return ok ? value : 0;
-}
-
 QString pathExtension(const QString& path)
 {
     const QString last = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
@@ -61,8 +54,8 @@ LogInfoRow::LogInfoRow(const QString& line, int version_)
     const QString fileField = pieces[2];
     filetype = pieces[3];
     if (version_ != 1) {
-        b = parseInteger(pieces[4]);
-        a = parseInteger(pieces[5]);
+        b = pieces[4].toLongLong();
+        a = pieces[5].toLongLong();
     }
     log = raw.mid(needed - 1).join(QLatin1Char(':')).trimmed();
 
