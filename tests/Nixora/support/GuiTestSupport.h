@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+
+namespace guitest {
+
+// Points HOME and every XDG folder into a temporary folder for the life of
+// the object and turns on Qt's test mode for standard paths, so that a GUI
+// test never reads or writes the real user's settings and logs. Make it
+// first in initTestCase().
+class IsolatedHome
+{
+public:
+    IsolatedHome();
+    QString path(const QString& relative = QString()) const;
+
+private:
+    QTemporaryDir m_root;
+};
+
+// Path of a file in tests/data.
+QString dataPath(const QString& relative);
+
+} // namespace guitest
