@@ -111,7 +111,8 @@ void LogRowsModel::sort(int column, Qt::SortOrder order)
 {
     if (column < 0 || column >= ColumnCount)
         return;
-    QCollator collator;
+    // The C locale collates by code point and ignores the numeric mode.
+    QCollator collator(QLocale().language() == QLocale::C ? QLocale(QLocale::English) : QLocale());
     collator.setNumericMode(true);
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     const auto compare = [&](const LogInfoRow& x, const LogInfoRow& y) -> int {

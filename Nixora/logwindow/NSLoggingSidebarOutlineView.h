@@ -18,5 +18,6 @@ public:
     QTreeWidgetItem* itemAtRow(int row) const;
 
 protected:
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index, const QEvent* event) const override;
     void drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const override;
 };
