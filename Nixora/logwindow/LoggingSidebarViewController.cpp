@@ -1,8 +1,8 @@
 #include "logwindow/LoggingSidebarViewController.h"
 
-#include "engine/FolderPruner.h"
 #include "engine/LogInfo.h"
 #include "engine/Settings.h"
+#include "logwindow/LogFolderListing.h"
 #include "logwindow/LoggingDetailViewController.h"
 #include "logwindow/NSLoggingSidebarOutlineView.h"
 #include "settings/AppIcons.h"
@@ -80,11 +80,7 @@ void LoggingSidebarViewController::paintEvent(QPaintEvent* event)
 void LoggingSidebarViewController::loadLogUrls()
 {
     const std::optional<QString> folder = Settings::shared().activityLogsFolder();
-    fullLogUrls.clear();
-    if (folder) {
-        for (const QFileInfo& info : FolderPruner::entriesNewestFirst(*folder))
-            fullLogUrls << info.filePath();
-    }
+    fullLogUrls = folder ? LogFolderListing::newestFirst(*folder) : QStringList();
     logUrls = fullLogUrls;
 }
 
