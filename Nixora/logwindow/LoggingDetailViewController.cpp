@@ -103,6 +103,7 @@ LoggingDetailViewController::LoggingDetailViewController(QWidget* parent)
     logLinDetail->setReadOnly(true);
     logLinDetail->setFrameShape(QFrame::NoFrame);
     logLinDetail->viewport()->setAutoFillBackground(false);
+    logLinDetail->document()->setDocumentMargin(0);
     rowLayout->addWidget(logLinDetailLabel);
     rowLayout->addWidget(logLinDetail);
 

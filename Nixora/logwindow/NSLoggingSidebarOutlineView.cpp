@@ -1,5 +1,7 @@
 #include "logwindow/NSLoggingSidebarOutlineView.h"
 
+#include "settings/SidebarItemDelegate.h"
+
 #include <QHeaderView>
 
 NSLoggingSidebarOutlineView::NSLoggingSidebarOutlineView(QWidget* parent)
@@ -15,13 +17,7 @@ NSLoggingSidebarOutlineView::NSLoggingSidebarOutlineView(QWidget* parent)
     setSelectionMode(QAbstractItemView::SingleSelection);
     setIconSize(QSize(16, 16));
     setTextElideMode(Qt::ElideMiddle);
-    viewport()->setAutoFillBackground(false);
-    setStyleSheet(QStringLiteral(
-        "QTreeWidget { background: transparent; outline: 0; }"
-        "QTreeWidget::item { padding-left: 12px; border-radius: 6px; margin: 0px 6px; }"
-        "QTreeWidget::branch, QTreeWidget::branch:selected { background: transparent; }"
-        "QTreeWidget::item:selected { color: white; background: qlineargradient(x1:0, y1:0, x2:1, y2:0,"
-        " stop:0 #4f7cf3, stop:1 #9b5cf0); }"));
+    SidebarItemDelegate::install(this);
 }
 
 void NSLoggingSidebarOutlineView::drawBranches(QPainter*, const QRect&, const QModelIndex&) const

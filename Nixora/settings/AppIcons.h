@@ -11,6 +11,7 @@ class AppIcons
 public:
     // `fallback` is a file name in the shipped artwork ("gear.svg").
     static QIcon themed(const QString& themeName, const QString& fallback);
+    // White in the selected mode: sidebars draw selected rows on the accent colour.
     static QIcon bundled(const QString& fallback);
     // The icon of a file type given as a MIME type name.
     static QIcon forMimeType(const QString& mimeType);

@@ -172,6 +172,7 @@ QWidget* SettingsDetailViewController::makeGeneralPane()
         postGroup->addButton(radio);
         afterLayout->addWidget(radio);
     }
+    afterLayout->addStretch();
 
     auto* files = group(QStringLiteral("Opening Files"), pane);
     auto* filesLayout = new QVBoxLayout(files);

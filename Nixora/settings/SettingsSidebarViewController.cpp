@@ -3,6 +3,7 @@
 #include "engine/Settings.h"
 #include "settings/AppIcons.h"
 #include "settings/SettingsDetailViewController.h"
+#include "settings/SidebarItemDelegate.h"
 #include "settings/WindowPrompts.h"
 
 #include <QListWidget>
@@ -16,15 +17,7 @@ SettingsSidebarViewController::SettingsSidebarViewController(SettingsDetailViewC
     , m_detail(detail)
 {
     sidebarOutlineView = new QListWidget(this);
-    sidebarOutlineView->setFrameShape(QFrame::NoFrame);
-    sidebarOutlineView->setIconSize(QSize(18, 18));
-    sidebarOutlineView->viewport()->setAutoFillBackground(false);
-    sidebarOutlineView->setAutoFillBackground(false);
-    sidebarOutlineView->setStyleSheet(QStringLiteral(
-        "QListWidget { background: transparent; outline: 0; }"
-        "QListWidget::item { padding-left: 6px; border-radius: 6px; margin: 1px 6px; }"
-        "QListWidget::item:selected { color: white; background: qlineargradient(x1:0, y1:0, x2:1, y2:0,"
-        " stop:0 #4f7cf3, stop:1 #9b5cf0); }"));
+    SidebarItemDelegate::install(sidebarOutlineView);
     const struct
     {
         const char16_t* title;

@@ -22,7 +22,7 @@ SettingsWindow::SettingsWindow(QWidget* parent)
     auto* close = new QShortcut(QKeySequence::Close, this);
     connect(close, &QShortcut::activated, this, &SettingsWindow::closeWindow);
     // Fixed size: the panes are laid out for it.
-    setFixedSize(860, 600);
+    setFixedSize(840, 540);
     setWindowTitle(QStringLiteral("General"));
 }
 
