@@ -51,6 +51,7 @@ LoggingWindowController::LoggingWindowController(QWidget* parent)
         AppIcons::themed(QStringLiteral("edit-delete"), QStringLiteral("trash.svg")), QStringLiteral("Delete"), this);
     deleteAction->setObjectName(QStringLiteral("delete"));
     deleteAction->setToolTip(QStringLiteral("Delete the selected log"));
+    deleteAction->setShortcut(QKeySequence::Delete);
     connect(exportAction, &QAction::triggered, this, &LoggingWindowController::exportLog);
     connect(deleteAction, &QAction::triggered, this, &LoggingWindowController::deleteLog);
     m_toolbar->addAction(exportAction);

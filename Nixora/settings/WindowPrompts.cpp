@@ -40,7 +40,9 @@ bool defaultConfirm(QWidget* parent, const QString& message, const QString& info
 {
     QMessageBox box(parent);
     box.setIcon(QMessageBox::Warning);
-    box.setIconPixmap(AppIcons::bundled(QStringLiteral("alert_clear_logs.svg")).pixmap(64, 64));
+    // Deleting logs shows the log-clearing artwork; resets keep the warning sign.
+    if (acceptButton.startsWith(QLatin1String("Delete")))
+        box.setIconPixmap(AppIcons::bundled(QStringLiteral("alert_clear_logs.svg")).pixmap(64, 64));
     box.setWindowTitle(message);
     box.setText(message);
     box.setInformativeText(informative);
