@@ -184,6 +184,8 @@ void LoggingDetailViewController::applySearch(const QString& text)
 {
     searchText = text;
     model->setRows(matchingRows());
+    // The header still shows the chosen order, so the narrowed rows keep it.
+    sortRows();
 }
 
 void LoggingDetailViewController::reloadDetail()

@@ -10,7 +10,13 @@
 #include "settings/StepperControl.h"
 #include "settings/WindowPrompts.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QMessageBox>
+#include <QTimer>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -72,6 +78,7 @@ private slots:
     void titleFollowsTheSelectedSection();
     void changesReachTheStoreAndASecondWindow();
     void sharedWindowIsOpenedOnce();
+    void realDialogsCarryTheirTexts();
 
 private:
     guitest::IsolatedHome m_home;
@@ -452,6 +459,62 @@ void SettingsWindowTest::sharedWindowIsOpenedOnce()
     QCOMPARE(SettingsWindow::showShared(), first);
     QVERIFY(first->isVisible());
     delete first;
+}
+
+void SettingsWindowTest::realDialogsCarryTheirTexts()
+{
+    WindowPrompts::restoreDefaults();
+    const QString folder = *Settings::shared().activityLogsFolder();
+    QFile log(folder + QStringLiteral("/2024-01-01 10-00-00.log"));
+    QVERIFY(log.open(QIODevice::WriteOnly));
+    log.close();
+
+    // The confirmation: its texts and buttons, answered with "Delete All".
+    QString message;
+    QString informative;
+    QStringList buttons;
+    QTimer::singleShot(0, this, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        message = box->text();
+        informative = box->informativeText();
+        QAbstractButton* accept = nullptr;
+        for (QAbstractButton* button : box->buttons()) {
+            buttons << button->text();
+            if (button->text() == QStringLiteral("Delete All"))
+                accept = button;
+        }
+        QVERIFY(accept);
+        accept->click();
+    });
+    click(d->clearLogsButton);
+    QCOMPARE(message, QStringLiteral("Delete All Logs"));
+    QCOMPARE(informative,
+        QStringLiteral("Deleted logs are not recoverable. Are you sure you\u2019d like to delete all logs?"));
+    QVERIFY(buttons.contains(QStringLiteral("Delete All")) && buttons.contains(QStringLiteral("Cancel")));
+    QVERIFY(!QFileInfo::exists(log.fileName()));
+
+    // The add dialog: an editable list of suggestions, starting empty; the typed name is taken.
+    Settings& s = Settings::shared();
+    s.clearAllProperties = false;
+    s.clearCustomProperties = true;
+    s.save();
+    d->reloadControls();
+    const QStringList suggestions = d->propertySuggestionNames();
+    QStringList offered;
+    QTimer::singleShot(0, this, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        auto* combo = dialog->findChild<QComboBox*>();
+        QVERIFY(combo && combo->isEditable() && combo->currentText().isEmpty());
+        for (int i = 0; i < combo->count(); ++i)
+            offered << combo->itemText(i);
+        QTest::keyClicks(combo->lineEdit(), QStringLiteral("Software"));
+        dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    });
+    click(d->addNewPropertyButton);
+    QCOMPARE(offered, suggestions);
+    QCOMPARE(s.cleaningKeyPaths.last(), QStringLiteral("Software"));
 }
 
 QTEST_MAIN(SettingsWindowTest)
