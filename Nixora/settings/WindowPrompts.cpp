@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
 #include <QDesktopServices>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -115,15 +116,23 @@ void WindowPrompts::restoreDefaults()
 
 void WindowPrompts::revealInFileManager(const QString& file, const QString& root)
 {
-    if (!file.isEmpty() && QFileInfo::exists(file)) {
-        QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.FileManager1"),
-            QStringLiteral("/org/freedesktop/FileManager1"), QStringLiteral("org.freedesktop.FileManager1"),
-            QStringLiteral("ShowItems"));
-        call << QStringList{QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()).toString()} << QString();
-        const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block, 3000);
-        if (reply.type() == QDBusMessage::ReplyMessage)
-            return;
+    const auto openRoot = [root] {
+        if (!root.isEmpty() && QFileInfo(root).isDir())
+            QDesktopServices::openUrl(QUrl::fromLocalFile(root));
+    };
+    if (file.isEmpty() || !QFileInfo::exists(file)) {
+        openRoot();
+        return;
     }
-    if (!root.isEmpty() && QFileInfo(root).isDir())
-        QDesktopServices::openUrl(QUrl::fromLocalFile(root));
+    QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.FileManager1"),
+        QStringLiteral("/org/freedesktop/FileManager1"), QStringLiteral("org.freedesktop.FileManager1"),
+        QStringLiteral("ShowItems"));
+    call << QStringList{QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()).toString()} << QString();
+    // Asynchronous: a file manager that is slow to start must not freeze the window.
+    auto* watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(call, 5000));
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, [watcher, openRoot] {
+        if (watcher->isError())
+            openRoot();
+        watcher->deleteLater();
+    });
 }
