@@ -100,8 +100,16 @@ LoggingWindowController::LoggingWindowController(QWidget* parent)
         search();
     });
 
-    connect(m_detail, &LoggingDetailViewController::titleChanged, this, &QWidget::setWindowTitle);
+    // The detail changes with every selection, so its title tells when a log is shown.
+    connect(m_detail, &LoggingDetailViewController::titleChanged, this, [this](const QString& title) {
+        setWindowTitle(title);
+        const bool shown = m_detail->logInfo != nullptr;
+        exportAction->setEnabled(shown);
+        deleteAction->setEnabled(shown);
+    });
     setWindowTitle(m_detail->title());
+    exportAction->setEnabled(m_detail->logInfo != nullptr);
+    deleteAction->setEnabled(m_detail->logInfo != nullptr);
     setWindowIcon(AppIcons::bundled(QStringLiteral("doc.svg")));
     resize(1040, 640);
 }

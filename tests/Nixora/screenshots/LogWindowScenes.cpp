@@ -83,4 +83,12 @@ const screenshots::SceneRegistrar searching(QStringLiteral("logwindow-search"), 
     return window;
 });
 
+const screenshots::SceneRegistrar empty(QStringLiteral("logwindow-empty"), [] {
+    QDir(Settings::shared().activityLogsFolder().value_or(QString())).removeRecursively();
+    auto* window = new LoggingWindowController;
+    window->resize(1040, 600);
+    window->show();
+    return window;
+});
+
 } // namespace
