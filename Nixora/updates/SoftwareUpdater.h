@@ -1,0 +1,62 @@
+#pragma once
+
+#include "updates/UpdateCheck.h"
+#include "updates/UpdateConfig.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+
+#include <functional>
+
+class QNetworkAccessManager;
+class UpdateDownload;
+class UpdatingViewController;
+
+// The updater behind UpdateManager: automatic checks on a timer, automatic
+// download and install where the install is the user's own, and the
+// user-initiated check through the updater window.
+class SoftwareUpdater : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int firstCheckDelayMs = 30 * 1000;
+    static constexpr int checkIntervalMs = 24 * 60 * 60 * 1000;
+
+    explicit SoftwareUpdater(QObject* parent = nullptr);
+    ~SoftwareUpdater() override;
+
+    bool automaticallyChecksForUpdates() const { return m_automaticChecks; }
+    void setAutomaticallyChecksForUpdates(bool on);
+    bool automaticallyDownloadsUpdates() const { return m_automaticDownloads; }
+    void setAutomaticallyDownloadsUpdates(bool on) { m_automaticDownloads = on; }
+
+    // Default: UpdateConfig::standard() at each check.
+    void setConfigProvider(std::function<UpdateConfig()> provider) { m_config = std::move(provider); }
+
+    void startUpdater();
+    // Opens the updater window (or brings the open one forward).
+    void checkForUpdates();
+    void checkForUpdatesInBackground();
+    UpdatingViewController* window() const;
+
+Q_SIGNALS:
+    void validUpdateFound(const QString& version);
+    void updateDownloaded(const QString& folder);
+    void willFinishUpdateSession();
+
+private:
+    void scheduleChecks();
+    void backgroundResult(const UpdateCheck::Result& result, const UpdateConfig& config);
+
+    std::function<UpdateConfig()> m_config;
+    bool m_automaticChecks = false;
+    bool m_automaticDownloads = false;
+    bool m_started = false;
+    QTimer m_timer;
+    QNetworkAccessManager* m_network;
+    QPointer<UpdateCheck> m_backgroundCheck;
+    QPointer<UpdateDownload> m_backgroundDownload;
+    QPointer<UpdatingViewController> m_window;
+};
