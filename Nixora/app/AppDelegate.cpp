@@ -61,7 +61,7 @@ void AppDelegate::setMainWindow(QMainWindow* window, OpenExternalFiles openExter
 
 void AppDelegate::applicationDidFinishLaunching(const LaunchRequest& request)
 {
-    UpdateManager::shared().setUp();
+    updateManager().setUp();
 
     FileLogger::bootstrap();
 
@@ -242,7 +242,7 @@ void AppDelegate::showPreferences()
 
 void AppDelegate::checkForUpdatesNow()
 {
-    if (SoftwareUpdater* updater = UpdateManager::shared().updaterController())
+    if (SoftwareUpdater* updater = updateManager().updaterController())
         updater->checkForUpdates();
 }
 
@@ -261,6 +261,11 @@ void AppDelegate::showChecklist()
     openUrl(AppLinks::checklist());
 }
 
+UpdateManager& AppDelegate::updateManager() const
+{
+    return m_updateManager ? *m_updateManager : UpdateManager::shared();
+}
+
 void AppDelegate::openUrl(const QUrl& url)
 {
     if (m_openUrl)
@@ -269,7 +274,7 @@ void AppDelegate::openUrl(const QUrl& url)
 
 void AppDelegate::applicationShouldTerminate()
 {
-    if (UpdateManager::shared().betaFeedback())
+    if (updateManager().betaFeedback())
         openUrl(AppLinks::betaFeedback(Settings::appVersion(), m_buildTag));
 }
 

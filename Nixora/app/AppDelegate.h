@@ -14,6 +14,7 @@
 class ContextMenuServiceProvider;
 class QMenuBar;
 class RSOpenPanel;
+class UpdateManager;
 
 // The application's first object: the launch sequence, files arriving from
 // outside the main window (command line, a second start, the file manager's
@@ -41,6 +42,8 @@ public:
     // Default: QDesktopServices::openUrl.
     void setUrlOpener(UrlOpener opener) { m_openUrl = std::move(opener); }
     void setBuildTag(const QString& tag) { m_buildTag = tag; }
+    // Default: UpdateManager::shared().
+    void setUpdateManager(UpdateManager* manager) { m_updateManager = manager; }
 
     // The launch sequence; `request` tells whether the file manager's action started us.
     void applicationDidFinishLaunching(const LaunchRequest& request);
@@ -79,6 +82,7 @@ private:
     void printSupportedFileTypes();
     QWidget* frontmostWindow() const;
     void openUrl(const QUrl& url);
+    UpdateManager& updateManager() const;
 
     QPointer<QMainWindow> m_mainWindow;
     OpenExternalFiles m_openExternalFiles;
@@ -88,5 +92,6 @@ private:
     UrlOpener m_openUrl;
     QString m_buildTag = QStringLiteral("linux-build");
     QPointer<QFileDialog> m_openFilesPanel;
+    UpdateManager* m_updateManager = nullptr;
     ContextMenuServiceProvider* m_servicesProvider = nullptr;
 };

@@ -128,9 +128,14 @@ bool InstanceClient::handOver(const LaunchRequest& request, const QString& socke
     const auto uid = InstanceServer::peerUser(socket.socketDescriptor());
     if (!uid || *uid != ::getuid())
         return false;
-    socket.write(request.toMessage());
-    if (!socket.waitForBytesWritten(timeoutMs))
+    const QByteArray message = request.toMessage();
+    if (socket.write(message) != message.size())
         return false;
+    // waitForBytesWritten() answers false when the write already went out.
+    while (socket.bytesToWrite() > 0) {
+        if (!socket.waitForBytesWritten(timeoutMs))
+            return false;
+    }
     socket.disconnectFromServer();
     if (socket.state() != QLocalSocket::UnconnectedState)
         socket.waitForDisconnected(timeoutMs);

@@ -57,6 +57,8 @@ void SoftwareUpdater::checkForUpdates()
     window->setAttribute(Qt::WA_DeleteOnClose);
     m_window = window;
     connect(window, &QObject::destroyed, this, &SoftwareUpdater::willFinishUpdateSession);
+    if (m_windowSetup)
+        m_windowSetup(window);
     window->show();
 }
 

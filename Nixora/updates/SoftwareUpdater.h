@@ -35,6 +35,9 @@ public:
     // Default: UpdateConfig::standard() at each check.
     void setConfigProvider(std::function<UpdateConfig()> provider) { m_config = std::move(provider); }
 
+    // Called with every new updater window before it shows.
+    void setWindowSetup(std::function<void(UpdatingViewController*)> setup) { m_windowSetup = std::move(setup); }
+
     void startUpdater();
     // Opens the updater window (or brings the open one forward).
     void checkForUpdates();
@@ -51,6 +54,7 @@ private:
     void backgroundResult(const UpdateCheck::Result& result, const UpdateConfig& config);
 
     std::function<UpdateConfig()> m_config;
+    std::function<void(UpdatingViewController*)> m_windowSetup;
     bool m_automaticChecks = false;
     bool m_automaticDownloads = false;
     bool m_started = false;

@@ -92,3 +92,8 @@ void UpdateManager::readBackUpdateOption()
     else
         settings.updateOption = SoftwareUpdateOption::DontCheck;
 }
+
+SoftwareUpdater* UpdateManager::updaterController() const
+{
+    return m_updaterController;
+}

@@ -22,7 +22,7 @@ public:
 
     void setUp();
     void applyUpdateOption();
-    SoftwareUpdater* updaterController() const { return m_updaterController; }
+    SoftwareUpdater* updaterController() const;
     bool betaFeedback() const { return m_betaFeedback; }
 
     // The updater's callbacks.
