@@ -16,7 +16,7 @@ void ApplicationWiring::configure(QApplication& app)
     QApplication::setOrganizationName(QStringLiteral("Nixora"));
     QApplication::setApplicationVersion(Settings::appVersion());
     // Matches the desktop entry's name, so the shell groups our windows under it.
-    QApplication::setDesktopFileName(QStringLiteral("nixora"));
+    QApplication::setDesktopFileName(QStringLiteral("app.nixora.Nixora"));
     QApplication::setWindowIcon(UpdatingViewController::applicationIcon());
     Settings::setDomain(Settings::applicationDomain());
     app.setQuitOnLastWindowClosed(true);

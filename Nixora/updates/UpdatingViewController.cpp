@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
@@ -140,6 +141,10 @@ QMessageBox* UpdatingViewController::makeAlert(Alert kind, const QString& detail
         box->setStandardButtons(QMessageBox::Ok);
         break;
     }
+    // QMessageBox wraps its text at a narrow width; a spacer gives the sentences room.
+    if (auto* grid = qobject_cast<QGridLayout*>(box->layout()))
+        grid->addItem(new QSpacerItem(380, 0, QSizePolicy::Minimum, QSizePolicy::Expanding), grid->rowCount(), 0, 1,
+                      grid->columnCount());
     return box;
 }
 
