@@ -1,6 +1,7 @@
 #include "GuiTestSupport.h"
 
 #include "engine/Settings.h"
+#include "engine/UserDefaults.h"
 #include "platform/SignatureVerifier.h"
 #include "updates/SoftwareUpdater.h"
 #include "updates/UpdateInstaller.h"
@@ -223,6 +224,30 @@ private Q_SLOTS:
         QFETCH(int, order);
         QCOMPARE(VersionComparator::compare(a, b), order);
         QCOMPARE(VersionComparator::compare(b, a), -order);
+    }
+
+    void feedAddressSettingOverridesTheBuiltInOne_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("used");
+        QTest::newRow("local server") << QStringLiteral("http://127.0.0.1:8123/latest.json") << true;
+        QTest::newRow("https") << QStringLiteral("https://mirror.example/latest.json") << true;
+        QTest::newRow("local file") << QStringLiteral("file:///etc/passwd") << false;
+        QTest::newRow("no address") << QStringLiteral("not a url at all") << false;
+    }
+
+    void feedAddressSettingOverridesTheBuiltInOne()
+    {
+        QFETCH(QString, stored);
+        QFETCH(bool, used);
+        UserDefaults defaults(Settings::domain());
+        defaults.setString(UpdateConfig::feedUrlKey, stored);
+        QVERIFY(defaults.synchronize());
+        const UpdateConfig config = UpdateConfig::standard();
+        QCOMPARE(config.feedUrl, used ? QUrl(stored) : UpdateConfig::builtInFeedUrl());
+        QCOMPARE(config.publicKey, UpdateConfig::builtInPublicKey());
+        defaults.remove(UpdateConfig::feedUrlKey);
+        QVERIFY(defaults.synchronize());
     }
 
     void checkAnswers_data()
