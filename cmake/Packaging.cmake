@@ -32,7 +32,7 @@ if(NIXORA_BUILD_GUI)
         PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
     install(FILES ${NIXORA_DESKTOP_DIR}/nixora-nautilus.py DESTINATION ${CMAKE_INSTALL_DATADIR}/nautilus-python/extensions)
     # Thunar reads custom actions only from the user's own uca.xml.
-    install(FILES ${NIXORA_DESKTOP_DIR}/thunar-uca.xml DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
+    install(FILES ${NIXORA_DESKTOP_DIR}/thunar-uca.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/nixora/examples)
 endif()
 
 if(NIXORA_BUILD_TESTS)
@@ -57,7 +57,7 @@ set(CPACK_PACKAGE_VENDOR "The Nixora developers")
 set(CPACK_PACKAGE_CONTACT "The Nixora developers <packages@nixora.app>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "remove private metadata from photos and PDF documents")
 set(CPACK_PACKAGE_DESCRIPTION
-    "Nixora removes EXIF, IPTC, XMP, GPS data and maker notes from JPEG, PNG, TIFF,\n WebP and HEIF images, and the XMP packet and document information from PDF\n documents. It comes as a desktop application with file-manager actions and as\n the command-line tool nixora-cli.")
+    "Nixora removes EXIF, IPTC, XMP, GPS data and maker notes from JPEG, PNG, TIFF,\nWebP and HEIF images, and the XMP packet and document information from PDF\ndocuments. It comes as a desktop application with file-manager actions and as\nthe command-line tool nixora-cli.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
