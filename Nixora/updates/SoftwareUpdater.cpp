@@ -4,6 +4,7 @@
 #include "updates/UpdateInstaller.h"
 #include "updates/UpdatingViewController.h"
 
+#include <QMessageBox>
 #include <QNetworkAccessManager>
 
 SoftwareUpdater::SoftwareUpdater(QObject* parent)
@@ -53,6 +54,14 @@ void SoftwareUpdater::checkForUpdates()
         m_window->activateWindow();
         return;
     }
+    if (!m_installedFolder.isEmpty()) {
+        // Already in place: checking again would only offer the same version once more.
+        QMessageBox* done = UpdatingViewController::makeAlert(UpdatingViewController::Alert::Installed, QString(), nullptr);
+        done->setAttribute(Qt::WA_DeleteOnClose);
+        connect(done, &QObject::destroyed, this, &SoftwareUpdater::willFinishUpdateSession);
+        done->open();
+        return;
+    }
     auto* window = new UpdatingViewController(m_config());
     window->setAttribute(Qt::WA_DeleteOnClose);
     m_window = window;
@@ -64,7 +73,7 @@ void SoftwareUpdater::checkForUpdates()
 
 void SoftwareUpdater::checkForUpdatesInBackground()
 {
-    if (m_backgroundCheck || m_backgroundDownload)
+    if (m_backgroundCheck || m_backgroundDownload || !m_installedFolder.isEmpty())
         return;
     const UpdateConfig config = m_config();
     auto* check = new UpdateCheck(m_network, this);
@@ -92,8 +101,10 @@ void SoftwareUpdater::backgroundResult(const UpdateCheck::Result& result, const 
             return;
         const auto folder = UpdateInstaller::install(download->filePath(), result.signature, config.publicKey, *target,
                                                      result.version);
-        if (folder)
+        if (folder) {
+            m_installedFolder = *folder;
             Q_EMIT updateDownloaded(*folder);
+        }
     });
     download->start(result.url);
 }

@@ -43,6 +43,8 @@ public:
     void checkForUpdates();
     void checkForUpdatesInBackground();
     UpdatingViewController* window() const;
+    // The folder of an update installed in the background, waiting for a restart.
+    const QString& installedFolder() const { return m_installedFolder; }
 
 Q_SIGNALS:
     void validUpdateFound(const QString& version);
@@ -58,6 +60,7 @@ private:
     bool m_automaticChecks = false;
     bool m_automaticDownloads = false;
     bool m_started = false;
+    QString m_installedFolder;
     QTimer m_timer;
     QNetworkAccessManager* m_network;
     QPointer<UpdateCheck> m_backgroundCheck;

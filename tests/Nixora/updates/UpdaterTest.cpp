@@ -11,7 +11,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QApplication>
 #include <QJsonDocument>
+#include <QMessageBox>
 #include <QJsonObject>
 #include <QProcess>
 #include <QProgressBar>
@@ -436,6 +438,33 @@ private Q_SLOTS:
         QVERIFY(!updater->window());
         QTRY_VERIFY_WITH_TIMEOUT(finished.size() == 1, 10000);
         QCOMPARE(shown, QList<UpdatingViewController::Alert> {UpdatingViewController::Alert::Offer});
+    }
+
+    void automaticDownloadInstallsAndAsksForARestart()
+    {
+        makeUserInstall();
+        const QByteArray archive = makeArchive("background program");
+        serveFeed(QStringLiteral("3.0"), archive, *SignatureVerifier::sign(kPrivateKey, archive));
+        Settings::shared().updateOption = SoftwareUpdateOption::AutoDownloadAndInstall;
+        UpdateManager manager;
+        manager.setUp();
+        SoftwareUpdater* updater = manager.updaterController();
+        updater->setConfigProvider([this] { return config(QStringLiteral("1.0.0")); });
+        QSignalSpy downloaded(updater, &SoftwareUpdater::updateDownloaded);
+        QSignalSpy finished(updater, &SoftwareUpdater::willFinishUpdateSession);
+        updater->checkForUpdatesInBackground();
+        QVERIFY(downloaded.wait(20000));
+        QCOMPARE(currentTarget(), m_base + QStringLiteral("/versions/3.0"));
+        QCOMPARE(readFile(m_base + QStringLiteral("/current/bin/nixora")), QByteArray("background program"));
+
+        // A second later the user is told, instead of being offered the same version again.
+        QMessageBox* told = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((told = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) != nullptr, 5000);
+        QVERIFY(told->informativeText().contains(QStringLiteral("successfully updated")));
+        QVERIFY(!updater->window());
+        told->accept();
+        QTRY_COMPARE(finished.size(), 1);
+        QCOMPARE(Settings::shared().updateOption, SoftwareUpdateOption::AutoDownloadAndInstall);
     }
 };
 
