@@ -68,10 +68,7 @@ void AppDelegate::applicationDidFinishLaunching(const LaunchRequest& request)
     const auto& logFile = FileLogger::shared().fileURL();
     logger().info(QStringLiteral("-> Log File location: ") + (logFile ? *logFile : QStringLiteral("none")));
 
-    if (!m_servicesProvider) {
-        m_servicesProvider = new ContextMenuServiceProvider(
-            [this](const QList<QUrl>& files) { deliverToMainWindow(files); }, this);
-    }
+    ensureServicesProvider();
 
     const bool isDefaultLaunch = !request.fromContextMenu;
     logger().info(QStringLiteral("-> Launched with userInfo [isDefaultLaunch: ")
@@ -82,6 +79,15 @@ void AppDelegate::applicationDidFinishLaunching(const LaunchRequest& request)
 
     requestNotificationPermission();
     printSupportedFileTypes();
+}
+
+ContextMenuServiceProvider* AppDelegate::ensureServicesProvider()
+{
+    if (!m_servicesProvider) {
+        m_servicesProvider = new ContextMenuServiceProvider(
+            [this](const QList<QUrl>& files) { deliverToMainWindow(files); }, this);
+    }
+    return m_servicesProvider;
 }
 
 void AppDelegate::requestNotificationPermission()
@@ -123,11 +129,7 @@ void AppDelegate::handleRequest(const LaunchRequest& request)
         QList<QUrl> urls;
         for (const QString& path : request.files)
             urls.append(QUrl::fromLocalFile(path));
-        if (!m_servicesProvider) {
-            m_servicesProvider = new ContextMenuServiceProvider(
-                [this](const QList<QUrl>& files) { deliverToMainWindow(files); }, this);
-        }
-        m_servicesProvider->clearEXIFForSelectedFilesService(urls);
+        ensureServicesProvider()->clearEXIFForSelectedFilesService(urls);
         return;
     }
     openFiles(request.files);

@@ -78,6 +78,7 @@ Q_SIGNALS:
     void notificationsChecked(bool allowed);
 
 private:
+    ContextMenuServiceProvider* ensureServicesProvider();
     void requestNotificationPermission();
     void printSupportedFileTypes();
     QWidget* frontmostWindow() const;
