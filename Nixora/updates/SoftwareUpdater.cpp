@@ -14,6 +14,7 @@ SoftwareUpdater::SoftwareUpdater(QObject* parent)
 {
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, [this] {
+        m_checkedOnce = true;
         checkForUpdatesInBackground();
         scheduleChecks();
     });
@@ -44,7 +45,7 @@ void SoftwareUpdater::scheduleChecks()
         return;
     }
     if (!m_timer.isActive())
-        m_timer.start(m_backgroundCheck ? checkIntervalMs : firstCheckDelayMs);
+        m_timer.start(m_checkedOnce ? checkIntervalMs : firstCheckDelayMs);
 }
 
 void SoftwareUpdater::checkForUpdates()

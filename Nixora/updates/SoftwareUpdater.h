@@ -60,6 +60,7 @@ private:
     bool m_automaticChecks = false;
     bool m_automaticDownloads = false;
     bool m_started = false;
+    bool m_checkedOnce = false;
     QString m_installedFolder;
     QTimer m_timer;
     QNetworkAccessManager* m_network;
