@@ -167,6 +167,7 @@ std::optional<QString> UpdateInstaller::install(const QString& archivePath, cons
         return std::nullopt;
     }
 
+    const QString previous = QFileInfo(target.currentLink).canonicalFilePath();
     const QString newLink = target.base + QStringLiteral("/.current-") + id;
     const QString relative = QStringLiteral("versions/") + QFileInfo(folder).fileName();
     if (::symlink(QFile::encodeName(relative).constData(), QFile::encodeName(newLink).constData()) != 0
@@ -177,5 +178,14 @@ std::optional<QString> UpdateInstaller::install(const QString& archivePath, cons
         return std::nullopt;
     }
     logger().info(QStringLiteral("-> Update installed: ") + folder);
+
+    // Keep the new version and the one still running; older ones only take room.
+    const QDir versions(target.versionsFolder);
+    for (const QFileInfo& entry : versions.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QString path = entry.canonicalFilePath();
+        if (entry.isSymLink() || path == QFileInfo(folder).canonicalFilePath() || path == previous)
+            continue;
+        removeTree(entry.absoluteFilePath());
+    }
     return folder;
 }

@@ -16,7 +16,8 @@
 // members with absolute paths, "..", links or device files are refused; the
 // new version is unpacked beside the running one and "current" is switched
 // by renaming a new link over it, so the running version stays whole until
-// the switch and a failure at any step leaves it in use.
+// the switch and a failure at any step leaves it in use. Afterwards only the
+// new version and the one that was current stay.
 class UpdateInstaller
 {
 public:

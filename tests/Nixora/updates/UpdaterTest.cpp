@@ -299,6 +299,7 @@ private Q_SLOTS:
     void newerSignedVersionIsInstalledBesideTheRunningOne()
     {
         makeUserInstall();
+        writeFile(m_base + QStringLiteral("/versions/0.9/bin/nixora"), "long gone", true);
         const QByteArray archive = makeArchive("new program");
         serveFeed(QStringLiteral("1.10"), archive, *SignatureVerifier::sign(kPrivateKey, archive));
         QList<Shown> shown;
@@ -324,6 +325,7 @@ private Q_SLOTS:
         QCOMPARE(currentTarget(), m_base + QStringLiteral("/versions/1.10"));
         QCOMPARE(readFile(m_base + QStringLiteral("/current/bin/nixora")), QByteArray("new program"));
         QCOMPARE(readFile(m_base + QStringLiteral("/versions/1.0.0/bin/nixora")), QByteArray("running"));
+        QCOMPARE(versions(), (QStringList {QStringLiteral("1.0.0"), QStringLiteral("1.10")}));
     }
 
     void refusedUpdatesLeaveTheRunningVersion_data()
