@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLocalSocket>
+#include <QLockFile>
 #include <QPointer>
 #include <QStandardPaths>
 #include <QTimer>
@@ -56,16 +57,18 @@ bool InstanceServer::listen(const QString& socketPath)
 {
     if (socketPath.isEmpty())
         return false;
-    if (m_server.listen(socketPath))
-        return true;
-    if (m_server.serverError() != QAbstractSocket::AddressInUseError)
-        return false;
-    QLocalSocket probe;
-    probe.connectToServer(socketPath);
-    if (probe.waitForConnected(500))
+    // Qt's listen() with access options replaces whatever socket is there,
+    // so the name belongs to whoever holds this lock; a crashed instance's
+    // lock is stale and taken over.
+    auto lock = std::make_unique<QLockFile>(socketPath + QStringLiteral(".lock"));
+    lock->setStaleLockTime(0);
+    if (!lock->tryLock(0))
         return false;
     QLocalServer::removeServer(socketPath);
-    return m_server.listen(socketPath);
+    if (!m_server.listen(socketPath))
+        return false;
+    m_lock = std::move(lock);
+    return true;
 }
 
 std::optional<uid_t> InstanceServer::peerUser(qintptr socketDescriptor)

@@ -6,7 +6,12 @@
 #include <QObject>
 #include <QString>
 
+#include <memory>
+#include <optional>
+
 #include <sys/types.h>
+
+class QLockFile;
 
 // The running application's end of the single-instance channel: a local
 // socket in the user's private runtime folder. Every connection's peer is
@@ -25,7 +30,7 @@ public:
     ~InstanceServer() override;
 
     // Replaces a stale socket left by a crashed instance; false when another
-    // instance answers there or the socket cannot be made.
+    // instance holds the name or the socket cannot be made.
     bool listen(const QString& socketPath);
     QString socketPath() const { return m_server.fullServerName(); }
 
@@ -40,6 +45,8 @@ Q_SIGNALS:
 private:
     void acceptConnections();
 
+    // Released only after the server has closed and removed its socket.
+    std::unique_ptr<QLockFile> m_lock;
     QLocalServer m_server;
     uid_t m_allowedUid;
 };

@@ -245,6 +245,46 @@ private Q_SLOTS:
                  QFileDevice::Permissions());
     }
 
+    void staleSocketOfACrashedInstanceIsReplaced()
+    {
+        // What a killed instance leaves behind: a socket file nobody listens on.
+        QFile::remove(socketPath());
+        {
+            QFile stale(socketPath());
+            QVERIFY(stale.open(QIODevice::WriteOnly));
+        }
+        InstanceServer server;
+        QVERIFY(server.listen(socketPath()));
+        InstanceServer second;
+        QVERIFY(!second.listen(socketPath()));
+    }
+
+    void commandLine_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<bool>("contextMenu");
+        const QString cwd = QStringLiteral("/work/dir");
+        QTest::newRow("relative and absolute")
+            << QStringList {QStringLiteral("a.jpg"), QStringLiteral("../b.png"), QStringLiteral("/c.tif")}
+            << QStringList {QStringLiteral("/work/dir/a.jpg"), QStringLiteral("/work/b.png"), QStringLiteral("/c.tif")} << false;
+        QTest::newRow("file manager action, names after --")
+            << QStringList {QStringLiteral("--context-menu"), QStringLiteral("--"), QStringLiteral("-odd.jpg")}
+            << QStringList {QStringLiteral("/work/dir/-odd.jpg")} << true;
+        QTest::newRow("file URI") << QStringList {QStringLiteral("file:///pics/a%20b.jpg")}
+                                  << QStringList {QStringLiteral("/pics/a b.jpg")} << false;
+    }
+
+    void commandLine()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QStringList, files);
+        QFETCH(bool, contextMenu);
+        const LaunchRequest request = LaunchRequest::parse(arguments, QStringLiteral("/work/dir"));
+        QCOMPARE(request.files, files);
+        QCOMPARE(request.fromContextMenu, contextMenu);
+    }
+
     void malformedOrRelativeRequestsAreDropped()
     {
         QVERIFY(!LaunchRequest::fromMessage("not json"));
