@@ -1,10 +1,11 @@
 #pragma once
 
+#include "controls/GradientCircularProgress.h"
+
 #include <QPointer>
 #include <QVariantAnimation>
 #include <QWidget>
 
-class GradientCircularProgress;
 
 // The progress ring, 60 × 60: a faint track, a gradient arc that starts at
 // the top and grows clockwise, and in the centre the percentage in bold or a
