@@ -116,7 +116,7 @@ AboutViewController::AboutViewController(QWidget* parent)
 
 QString AboutViewController::rightsNotice(int year)
 {
-    return QStringLiteral("Copyright © ") + QString::number(year) + QStringLiteral(" The Nixora Authors. All rights reserved.");
+    return QStringLiteral("Copyright © ") + QString::number(year) + QStringLiteral(" The Nixora Authors");
 }
 
 void AboutViewController::closeWindow()

@@ -17,7 +17,7 @@ MainIconStack::MainIconStack(QWidget* parent)
     // picture's notch, the sparkles off the square's top-right corner.
     m_squareImageView->setGeometry(31, 22, 88, 88);
     m_pictureImageView->setGeometry(43, 40, 64, 52);
-    m_mouseImageView->setGeometry(95, 79, 24, 28);
+    m_mouseImageView->setGeometry(89, 76, 24, 28);
     m_sparklesImageView->setGeometry(108, 4, 32, 32);
     m_sparklesImageView->setImageName(ArtworkResources::image(QStringLiteral("sparkles")));
     m_sparklesImageView->setTemplate(true);
