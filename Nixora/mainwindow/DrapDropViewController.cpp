@@ -127,7 +127,7 @@ DrapDropViewController::~DrapDropViewController()
 
 bool DrapDropViewController::isRunning() const
 {
-    return m_cleaningQueue && m_cleaningQueue->isRunning();
+    return m_runActive;
 }
 
 void DrapDropViewController::setDropsEnabled(bool on)
@@ -149,8 +149,11 @@ int DrapDropViewController::performDragOpertaionForFiles(const QList<QUrl>& file
         m_allFileUrls << files;
         logger().info(QStringLiteral("-> Appended ") + QString::number(files.size()) + QStringLiteral(" files: ")
             + given.join(QLatin1Char(',')));
+        // The worker takes them with its next file. No start(): a worker
+        // that has already finished would begin a second run on this queue,
+        // whose callbacks are gone; files it missed are picked up when the
+        // result comes in.
         m_cleaningQueue->append(given);
-        m_cleaningQueue->start();
         return static_cast<int>(m_allFileUrls.size());
     }
     m_allFileUrls = files;
@@ -218,6 +221,7 @@ void DrapDropViewController::startWiping()
     }
     setWipeButtonEnabled(false);
 
+    m_runActive = true;
     auto* bridge = new CleaningQueueBridge(this);
     m_cleaningQueue = std::make_shared<CleaningQueue>(bridge);
     m_cleaningQueue->append(paths(m_allFileUrls));
@@ -256,15 +260,30 @@ void DrapDropViewController::cleaningQueueDidClean(int processedCount, int total
 
 void DrapDropViewController::cleaningQueueDidStop(int cleanedCount, int skippedCount)
 {
+    // Files handed in after the worker had found its list empty, while it was
+    // finishing, were never taken: they get a run of their own.
+    QList<QUrl> leftover;
+    if (m_cleaningQueue) {
+        for (const QString& path : m_cleaningQueue->list())
+            leftover << QUrl::fromLocalFile(path);
+    }
+    m_runActive = false;
+
     showResult(cleanedCount, skippedCount);
 
     const WipingPostAction action = Settings::shared().postWipingOption;
     if (action == WipingPostAction::ShowAcitivityLog)
         emit showActivityLogRequested();
     m_notifier->post(notificationTitle(), notificationBody(cleanedCount, skippedCount));
+    emit runFinished(cleanedCount, skippedCount);
+    if (!leftover.isEmpty()) {
+        logger().info(QStringLiteral("-> ") + QString::number(leftover.size())
+            + QStringLiteral(" files arrived as the run ended; starting another run."));
+        performDragOpertaionForFiles(leftover, true);
+        return;
+    }
     if (action == WipingPostAction::QuitApp)
         m_quitAfterNotification = true;
-    emit runFinished(cleanedCount, skippedCount);
 }
 
 void DrapDropViewController::showResult(int cleanedCount, int skippedCount)

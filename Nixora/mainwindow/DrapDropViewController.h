@@ -45,6 +45,8 @@ public:
     const QList<QUrl>& allFileUrls() const { return m_allFileUrls; }
     // The queue of the current or last run.
     std::shared_ptr<CleaningQueue> cleaningQueue() const { return m_cleaningQueue; }
+    // From startWiping() until the run's result is shown; files handed in
+    // meanwhile join the run.
     bool isRunning() const;
     // The "Error" alert of the last rejected hand-over, while it is open.
     QMessageBox* errorAlert() const { return m_errorAlert; }
@@ -89,4 +91,5 @@ private:
     DesktopNotifier* m_notifier;
     QPointer<QMessageBox> m_errorAlert;
     bool m_quitAfterNotification = false;
+    bool m_runActive = false;
 };

@@ -145,6 +145,35 @@ private slots:
         QCOMPARE(identifyingTags(late.toLocalFile()), QString());
     }
 
+    void filesMissedAtTheEndOfARunGetARunOfTheirOwn()
+    {
+        const QUrl first = sample(QStringLiteral("Canon_40D.jpg"), QStringLiteral("first.jpg"));
+        const QUrl missed = sample(QStringLiteral("DSCN0010.jpg"), QStringLiteral("missed.jpg"));
+        MainWindow window;
+        window.show();
+        DrapDropViewController* controller = window.controller();
+        QSignalSpy started(controller, &DrapDropViewController::runStarted);
+        QSignalSpy finished(controller, &DrapDropViewController::runFinished);
+        QVERIFY(controller->openExternalFiles({first}, true));
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, runTimeoutMs);
+
+        // As if handed in after the worker had found its list empty, before the result came in.
+        controller->cleaningQueue()->append({missed.toLocalFile()});
+        controller->cleaningQueueDidStop(1, 0);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 3, runTimeoutMs);
+        QCOMPARE(started.count(), 2);
+        QCOMPARE(identifyingTags(missed.toLocalFile()), QString());
+    }
+
+    void commandLineFiles()
+    {
+        const QList<QUrl> urls = MainWindow::urlsFromArguments(
+            {QStringLiteral("photo.jpg"), QStringLiteral("/tmp/a b.png"), QStringLiteral("file:///tmp/c.jpg")});
+        QCOMPARE(urls,
+            (QList<QUrl>{QUrl::fromLocalFile(QDir::current().absoluteFilePath(QStringLiteral("photo.jpg"))),
+                QUrl::fromLocalFile(QStringLiteral("/tmp/a b.png")), QUrl::fromLocalFile(QStringLiteral("/tmp/c.jpg"))}));
+    }
+
     void unchangedFilesGiveANotice()
     {
         // Images without any metadata: nothing to remove.

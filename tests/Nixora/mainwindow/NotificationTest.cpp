@@ -1,5 +1,6 @@
 #include "GuiTestSupport.h"
 
+#include "engine/Settings.h"
 #include "mainwindow/DrapDropViewController.h"
 #include "mainwindow/MainWindow.h"
 
@@ -46,6 +47,7 @@ class NotificationTest : public QObject
 private slots:
     void initTestCase()
     {
+        Settings::setDomain(Settings::applicationDomain());
         if (!m_withBus)
             qputenv("DBUS_SESSION_BUS_ADDRESS",
                 QFile::encodeName(QStringLiteral("unix:path=") + m_home.path(QStringLiteral("no-bus"))));
@@ -72,6 +74,16 @@ private slots:
         QCOMPARE(service.calls.first().appName, QStringLiteral("Nixora"));
         QCOMPARE(service.calls.first().summary, QStringLiteral("Nixora"));
         QCOMPARE(service.calls.first().body, QStringLiteral("Cleaned: 2 file(s) | No changes: 1 file(s)"));
+
+        // Quitting after a run waits until the notification has been handed over.
+        Settings::shared().postWipingOption = WipingPostAction::QuitApp;
+        window.show();
+        window.controller()->cleaningQueueDidStop(1, 0);
+        QVERIFY(window.isVisible());
+        QTRY_VERIFY(!window.isVisible());
+        QCOMPARE(service.calls.size(), 2);
+        Settings::shared().postWipingOption = WipingPostAction::DoNothing;
+
         serviceBus.unregisterService(QStringLiteral("org.freedesktop.Notifications"));
         QDBusConnection::disconnectFromBus(QStringLiteral("service"));
     }
