@@ -435,15 +435,28 @@ bool DragDropView::openFiles(const QList<QUrl>& files)
     return false;
 }
 
+namespace {
+
+// Files are copied in; anything else is taken in whatever way the source
+// offers, so that its drop still reaches the view and resets it.
+Qt::DropAction dropActionFor(Qt::DropAction wanted, const QDropEvent* event)
+{
+    if (wanted == Qt::CopyAction && (event->possibleActions() & Qt::CopyAction))
+        return Qt::CopyAction;
+    return event->proposedAction();
+}
+
+} // namespace
+
 void DragDropView::dragEnterEvent(QDragEnterEvent* event)
 {
-    event->setDropAction(draggingEntered(event->mimeData()));
+    event->setDropAction(dropActionFor(draggingEntered(event->mimeData()), event));
     event->accept();
 }
 
 void DragDropView::dragMoveEvent(QDragMoveEvent* event)
 {
-    event->setDropAction(fileUrls(event->mimeData()) ? Qt::CopyAction : Qt::LinkAction);
+    event->setDropAction(dropActionFor(fileUrls(event->mimeData()) ? Qt::CopyAction : Qt::LinkAction, event));
     event->accept();
 }
 
