@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
+#include <QThread>
 #include <QTimer>
 #include <QWidget>
 
@@ -29,6 +30,14 @@ const Logger& logger()
 QString files(int count)
 {
     return QString::number(count) + (count >= 2 ? QStringLiteral(" files") : QStringLiteral(" file"));
+}
+
+// The queue's callbacks reach the controller only through the bridge, on the
+// main thread; a debug build stops at once if that ever changes.
+void assertMainThread()
+{
+    Q_ASSERT_X(QThread::currentThread() == QCoreApplication::instance()->thread(), "DrapDropViewController",
+        "queue callback off the main thread");
 }
 
 QStringList paths(const QList<QUrl>& urls)
@@ -236,6 +245,7 @@ void DrapDropViewController::closeWindow()
 
 void DrapDropViewController::cleaningQueueDidStart()
 {
+    assertMainThread();
     if (m_dragdropView)
         m_dragdropView->showProgress();
     emit runStarted();
@@ -243,6 +253,7 @@ void DrapDropViewController::cleaningQueueDidStart()
 
 void DrapDropViewController::cleaningQueueWillClean(const QString& path)
 {
+    assertMainThread();
     if (!m_dragdropView)
         return;
     setDropsEnabled(false);
@@ -254,12 +265,14 @@ void DrapDropViewController::cleaningQueueWillClean(const QString& path)
 
 void DrapDropViewController::cleaningQueueDidClean(int processedCount, int totalCount)
 {
+    assertMainThread();
     if (m_dragdropView)
         m_dragdropView->updateProgress(processedCount, totalCount);
 }
 
 void DrapDropViewController::cleaningQueueDidStop(int cleanedCount, int skippedCount)
 {
+    assertMainThread();
     // Files handed in after the worker had found its list empty, while it was
     // finishing, were never taken: they get a run of their own.
     QList<QUrl> leftover;
