@@ -165,6 +165,24 @@ private slots:
         QCOMPARE(identifyingTags(missed.toLocalFile()), QString());
     }
 
+    void closingTheWindowDuringARunLetsTheRunFinish()
+    {
+        const QUrl photo = sample(QStringLiteral("DSCN0010.jpg"));
+        auto* window = new MainWindow;
+        window->show();
+        std::shared_ptr<CleaningQueue> queue;
+        connect(window->controller(), &DrapDropViewController::runStarted, this, [&] {
+            queue = window->controller()->cleaningQueue();
+            delete window;
+        });
+        sendDrop(window->dragDropView(), {photo});
+        QTRY_VERIFY(queue);
+        queue->waitUntilFinished();
+        // The run's remaining callbacks find no controller and do nothing.
+        QTest::qWait(100);
+        QCOMPARE(identifyingTags(photo.toLocalFile()), QString());
+    }
+
     void commandLineFiles()
     {
         const QList<QUrl> urls = MainWindow::urlsFromArguments(
