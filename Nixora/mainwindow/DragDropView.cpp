@@ -145,6 +145,8 @@ DragDropView::DragDropView(QWidget* parent)
     // Clicks go to the view, which decides between the mail link and the open dialog.
     m_statusText->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_statusText->setTextFormat(Qt::PlainText);
+    // Keyboard users reach the mail link with Tab and open it with Enter.
+    connect(m_statusText, &QLabel::linkActivated, this, &DragDropView::emailClicked);
 
     QFont hintFont = font();
     hintFont.setPixelSize(12);
@@ -224,7 +226,7 @@ void DragDropView::paintEvent(QPaintEvent*)
         fill = isDarkMode() ? QColor::fromRgbF(1, 1, 1, 0.04F) : QColor::fromRgbF(0, 0, 0, 0.05F);
     }
     painter.fillPath(shape, fill);
-    if (hasFocus() && focusPolicy() != Qt::NoFocus) {
+    if (hasFocus() && m_keyboardFocus) {
         QColor ring = palette().color(QPalette::Highlight);
         ring.setAlphaF(0.8F);
         painter.setPen(QPen(ring, 2.0));
@@ -250,6 +252,7 @@ void DragDropView::setStatus(bool readyToWipe, const QString& title, const QStri
         m_statusText->setTextFormat(Qt::PlainText);
         m_statusText->setText(status);
     }
+    m_statusText->setTextInteractionFlags(m_statusHasLink ? Qt::LinksAccessibleByKeyboard : Qt::NoTextInteraction);
     m_statusText->setAccessibleDescription(status);
     m_titleText->setText(title);
     setLayerHighlighted(readyToWipe);
@@ -520,6 +523,9 @@ void DragDropView::keyPressEvent(QKeyEvent* event)
 
 void DragDropView::focusInEvent(QFocusEvent* event)
 {
+    // The ring marks keyboard focus only; a click or the window opening does not show it.
+    m_keyboardFocus = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason
+        || event->reason() == Qt::ShortcutFocusReason;
     update();
     NSThemedView::focusInEvent(event);
 }

@@ -129,6 +129,7 @@ private:
     QString m_status;
     bool m_readyToWipe = false;
     bool m_statusHasLink = false;
+    bool m_keyboardFocus = false;
     int m_progressCurrent = 0;
     int m_progressTotal = 0;
 };

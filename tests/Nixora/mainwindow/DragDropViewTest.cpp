@@ -158,6 +158,7 @@ private slots:
         QVERIFY(view.status().endsWith(SupportContact::address()));
         // The address is a mail link in the label.
         QVERIFY(view.statusText()->text().contains(QStringLiteral("href=\"mailto:") + SupportContact::address()));
+        QVERIFY(view.statusText()->focusPolicy() & Qt::TabFocus);
         QCOMPARE(view.iconStack()->state(), MainIconStackState::Inactive);
 
         sendDrop(&view, {file(QStringLiteral("notes.txt")), file(QStringLiteral("other.txt"))});
@@ -165,6 +166,7 @@ private slots:
         QVERIFY(view.status().startsWith(QStringLiteral("These files are not supported at this time.")));
         QVERIFY(view.isRestorationPending());
         QTRY_COMPARE_WITH_TIMEOUT(view.status(), DragDropView::defaultStatus(), 3600);
+        QVERIFY(!(view.statusText()->focusPolicy() & Qt::TabFocus));
         QCOMPARE(view.titleText()->text(), DragDropView::defaultTitle());
 
         // A new drag before the 3 seconds are up cancels the restoration.
