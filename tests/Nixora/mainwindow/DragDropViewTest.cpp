@@ -8,6 +8,7 @@
 #include "mainwindow/MainIconStack.h"
 #include "mainwindow/SupportContact.h"
 
+#include <QDesktopServices>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QFile>
@@ -41,6 +42,17 @@ public:
     int pending = 0;
     int resets = 0;
     int activityLogs = 0;
+};
+
+class MailRecorder : public QObject
+{
+    Q_OBJECT
+
+public slots:
+    void open(const QUrl& url) { opened << url; }
+
+public:
+    QList<QUrl> opened;
 };
 
 void sendDragEnter(QWidget* view, QMimeData* data)
@@ -235,6 +247,24 @@ private slots:
         QCoreApplication::sendEvent(&view, &leave);
         QCOMPARE(view.iconStack()->state(), MainIconStackState::Success);
         QCOMPARE(view.status(), QStringLiteral("1 file successfully wiped"));
+    }
+
+    void clickOnTheSupportAddressOpensTheMailLink()
+    {
+        DragDropView view;
+        view.show();
+        MailRecorder mail;
+        QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &mail, "open");
+        QSignalSpy opened(&view, &DragDropView::openFilesRequested);
+        view.setStatus(false, DragDropView::defaultTitle(), DragDropView::unsupportedFilesStatus(1));
+
+        QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, view.statusText()->geometry().center());
+        QCOMPARE(mail.opened, QList<QUrl>{SupportContact::mailLink()});
+        // Above and to the left of the status line the click still asks for files.
+        QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, view.statusText()->geometry().topLeft() - QPoint(4, 4));
+        QCOMPARE(opened.count(), 1);
+        QCOMPARE(mail.opened.size(), 1);
+        QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
     }
 
     void clicksAndKeysAskForTheOpenDialog()
