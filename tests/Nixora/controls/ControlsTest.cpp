@@ -5,11 +5,14 @@
 #include "controls/BuildInfo.h"
 #include "controls/GradientCircularProgress.h"
 #include "controls/GradientCircularProgressView.h"
+#include "controls/NSBoxCustomized.h"
+#include "controls/NixoraBlurrySplitViewController.h"
 #include "controls/RoundedButton.h"
 #include "engine/Settings.h"
 
 #include <QLabel>
 #include <QRegularExpression>
+#include <QStyleOptionGroupBox>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTimeZone>
@@ -118,6 +121,24 @@ private slots:
         QCOMPARE(gradient->effectiveFill().last().second.alphaF(), 0.8F);
         plain->setDown(true);
         QCOMPARE(plain->effectiveFill().first().second, QColor(Qt::gray));
+    }
+
+    void boxTitleAndSplitPanes()
+    {
+        NSBoxCustomized box(QStringLiteral("Output"));
+        box.resize(300, 120);
+        QStyleOptionGroupBox option;
+        option.initFrom(&box);
+        option.text = box.title();
+        option.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
+        const QRect styled = box.style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, &box);
+        QCOMPARE(box.titleRect(), QRect(styled.x() - 12, styled.y() - 6, styled.width() + 5, styled.height()));
+
+        NixoraBlurrySplitViewController split;
+        split.addWidget(new QWidget);
+        split.addWidget(new QWidget);
+        QCOMPARE(split.widget(0)->maximumWidth(), 400);
+        QVERIFY(!split.childrenCollapsible());
     }
 
     void buildTagIsHoursOfTheBuildInstant()
