@@ -1,9 +1,10 @@
 #include "engine/FileLogger.h"
 #include "engine/Settings.h"
-#include "mainwindow/MainWindow.h"
 #include "mainwindow/DrapDropViewController.h"
+#include "mainwindow/MainWindow.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QTimer>
 
 int main(int argc, char* argv[])
@@ -15,6 +16,11 @@ int main(int argc, char* argv[])
     FileLogger::bootstrap();
 
     MainWindow window;
+    // Until the activity-log window exists, the logs' folder stands in for it.
+    QObject::connect(window.controller(), &DrapDropViewController::showActivityLogRequested, &window, [] {
+        if (const auto folder = Settings::shared().activityLogsFolder())
+            QDesktopServices::openUrl(QUrl::fromLocalFile(*folder));
+    });
     window.show();
     const QList<QUrl> files = MainWindow::urlsFromArguments(QApplication::arguments().mid(1));
     if (!files.isEmpty())
