@@ -40,10 +40,11 @@ constexpr int ringGap = 18;
 constexpr int statusWidth = 300;
 constexpr qreal cornerRadius = 6.0;
 
+// A dropped link to a folder is walked like the folder; links found inside
+// folders are never followed (see expandFolders), so the walk always ends.
 bool isDirectory(const QUrl& url)
 {
-    const QFileInfo info(url.toLocalFile());
-    return info.isDir() && !info.isSymLink();
+    return QFileInfo(url.toLocalFile()).isDir();
 }
 
 QString bracketList(const QList<QUrl>& urls)

@@ -108,6 +108,8 @@ private slots:
         for (const char* name : {"a.jpg", "b.JPEG", "notes.txt", "other.txt", "Tool.app", "top/one.png",
                  "top/inner/two.heic", "top/inner/Helper.app", "top/readme.md"})
             touch(m_files.filePath(QLatin1String(name)));
+        QVERIFY(QFile::link(m_files.filePath(QStringLiteral("top")), m_files.filePath(QStringLiteral("link-to-top"))));
+        QVERIFY(QFile::link(m_files.path(), m_files.filePath(QStringLiteral("top/loop"))));
     }
 
     void dragTexts()
@@ -199,14 +201,21 @@ private slots:
         const QStringList dropped{QStringLiteral("top"), QStringLiteral("a.jpg"), QStringLiteral("Tool.app")};
         // Breadth first in order of discovery; .app is skipped only among the dropped items.
         QTest::newRow("walk") << true << dropped
-                              << QStringList{QStringLiteral("top/one.png"), QStringLiteral("top/readme.md"),
-                                     QStringLiteral("a.jpg"), QStringLiteral("top/inner/Helper.app"),
+                              << QStringList{QStringLiteral("top/loop"), QStringLiteral("top/one.png"),
+                                     QStringLiteral("top/readme.md"), QStringLiteral("a.jpg"), QStringLiteral("top/inner/Helper.app"),
                                      QStringLiteral("top/inner/two.heic")}
                               << QStringList{QStringLiteral("top/one.png"), QStringLiteral("a.jpg"),
                                      QStringLiteral("top/inner/two.heic")};
         QTest::newRow("folders discarded") << false << dropped
                                            << QStringList{QStringLiteral("a.jpg"), QStringLiteral("Tool.app")}
                                            << QStringList{QStringLiteral("a.jpg")};
+        // A dropped link to a folder is walked; a link inside it back up the tree is not.
+        QTest::newRow("links") << true << QStringList{QStringLiteral("link-to-top")}
+                               << QStringList{QStringLiteral("link-to-top/loop"), QStringLiteral("link-to-top/one.png"),
+                                      QStringLiteral("link-to-top/readme.md"), QStringLiteral("link-to-top/inner/Helper.app"),
+                                      QStringLiteral("link-to-top/inner/two.heic")}
+                               << QStringList{QStringLiteral("link-to-top/one.png"),
+                                      QStringLiteral("link-to-top/inner/two.heic")};
         QTest::newRow("upper-case extension") << true << QStringList{QStringLiteral("b.JPEG")}
                                               << QStringList{QStringLiteral("b.JPEG")}
                                               << QStringList{QStringLiteral("b.JPEG")};
