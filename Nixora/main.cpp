@@ -25,5 +25,8 @@ int main(int argc, char* argv[])
     const QList<QUrl> files = MainWindow::urlsFromArguments(QApplication::arguments().mid(1));
     if (!files.isEmpty())
         QTimer::singleShot(0, &window, [&window, files] { window.controller()->openExternalFiles(files, true); });
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    // Quitting during a run: the file being cleaned is finished, the rest left as they are.
+    window.controller()->cancelRunAndWait();
+    return status;
 }

@@ -231,10 +231,25 @@ void DrapDropViewController::startWiping()
     setWipeButtonEnabled(false);
 
     m_runActive = true;
+    m_runCancelled = false;
     auto* bridge = new CleaningQueueBridge(this);
     m_cleaningQueue = std::make_shared<CleaningQueue>(bridge);
     m_cleaningQueue->append(paths(m_allFileUrls));
     m_cleaningQueue->start();
+}
+
+void DrapDropViewController::cancelRunAndWait()
+{
+    if (!m_cleaningQueue)
+        return;
+    m_runCancelled = true;
+    m_cleaningQueue->cancel();
+    // Events keep flowing: the worker may be waiting for its start to be
+    // handled, and the result arrives through the event queue.
+    while (m_runActive || m_cleaningQueue->isRunning()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
 }
 
 void DrapDropViewController::closeWindow()
@@ -289,7 +304,7 @@ void DrapDropViewController::cleaningQueueDidStop(int cleanedCount, int skippedC
         emit showActivityLogRequested();
     m_notifier->post(notificationTitle(), notificationBody(cleanedCount, skippedCount));
     emit runFinished(cleanedCount, skippedCount);
-    if (!leftover.isEmpty()) {
+    if (!leftover.isEmpty() && !m_runCancelled) {
         logger().info(QStringLiteral("-> ") + QString::number(leftover.size())
             + QStringLiteral(" files arrived as the run ended; starting another run."));
         performDragOpertaionForFiles(leftover, true);

@@ -67,6 +67,10 @@ public:
     // The result display alone: title, status, activity-log button and hint.
     void showResult(int cleanedCount, int skippedCount);
 
+    // Lets a run end after the file it is cleaning and waits for it; for
+    // quitting. Call from the event loop's level, never from a queue callback.
+    void cancelRunAndWait();
+
 public slots:
     void startWiping();
     void closeWindow();
@@ -92,4 +96,5 @@ private:
     QPointer<QMessageBox> m_errorAlert;
     bool m_quitAfterNotification = false;
     bool m_runActive = false;
+    bool m_runCancelled = false;
 };

@@ -17,6 +17,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -181,6 +182,24 @@ private slots:
         // The run's remaining callbacks find no controller and do nothing.
         QTest::qWait(100);
         QCOMPARE(identifyingTags(photo.toLocalFile()), QString());
+    }
+
+    void quittingDuringARunStopsAfterTheCurrentFile()
+    {
+        QList<QUrl> photos;
+        for (int i = 0; i < 6; ++i)
+            photos << sample(QStringLiteral("DSCN0010.jpg"), QStringLiteral("photo%1.jpg").arg(i));
+        MainWindow window;
+        window.show();
+        DrapDropViewController* controller = window.controller();
+        QSignalSpy finished(controller, &DrapDropViewController::runFinished);
+        connect(controller, &DrapDropViewController::runStarted, this,
+            [controller] { QTimer::singleShot(0, controller, &DrapDropViewController::cancelRunAndWait); });
+        sendDrop(window.dragDropView(), photos);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, runTimeoutMs);
+        QVERIFY(!controller->cleaningQueue()->isRunning());
+        const int processed = finished.first().at(0).toInt() + finished.first().at(1).toInt();
+        QVERIFY2(processed < photos.size(), qPrintable(QString::number(processed)));
     }
 
     void commandLineFiles()
