@@ -3,12 +3,21 @@
 #include "app/InstanceServer.h"
 #include "app/LaunchRequest.h"
 #include "engine/Settings.h"
+#include "controls/BuildInfo.h"
+#include "logwindow/LoggingWindowController.h"
+#include "mainwindow/DragDropView.h"
+#include "mainwindow/DrapDropViewController.h"
+#include "mainwindow/MainWindow.h"
+#include "settings/SettingsDetailViewController.h"
+#include "settings/SettingsWindow.h"
+#include "updates/UpdateManager.h"
 #include "updates/UpdatingViewController.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QLabel>
+#include <QAction>
 #include <QMainWindow>
+#include <QPointer>
 
 void ApplicationWiring::configure(QApplication& app)
 {
@@ -24,20 +33,40 @@ void ApplicationWiring::configure(QApplication& app)
 
 ApplicationWiring::Windows ApplicationWiring::makeWindows(AppDelegate& delegate)
 {
-    Q_UNUSED(delegate);
-    // Stand-in until the main window is wired here: a MainWindow, its
-    // controller's openExternalFiles, SettingsWindow::showShared,
-    // LoggingWindowController::showShared and the About window.
-    auto* window = new QMainWindow;
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    window->setWindowTitle(QStringLiteral("Nixora"));
-    auto* label = new QLabel(QObject::tr("Drop files here"), window);
-    label->setAlignment(Qt::AlignCenter);
-    label->setMinimumSize(480, 360);
-    window->setCentralWidget(label);
+    // Lives until run() ends, so that quitting can wait for the file being cleaned.
+    auto* window = new MainWindow;
+    DrapDropViewController* controller = window->controller();
+
+    // The menu bar owns Open and Preferences; the window's own copies of those
+    // shortcuts would make both ambiguous, and one open dialog is enough.
+    for (QAction* action : window->actions()) {
+        if (action->shortcut() == QKeySequence(QKeySequence::Open)
+            || action->shortcut() == QKeySequence(QKeySequence::Preferences))
+            action->setShortcut(QKeySequence());
+    }
+    QObject::disconnect(window->dragDropView(), &DragDropView::openFilesRequested, window, nullptr);
+    QObject::connect(window->dragDropView(), &DragDropView::openFilesRequested, &delegate,
+                     &AppDelegate::openFilesAction);
+
+    QObject::connect(controller, &DrapDropViewController::showActivityLogRequested, window,
+                     [] { LoggingWindowController::showShared(); });
+    QObject::connect(controller, &DrapDropViewController::showSettingsRequested, window,
+                     [] { SettingsWindow::showShared(); });
+    SettingsDetailViewController::applyUpdateOption = [] { UpdateManager::shared().applyUpdateOption(); };
+    delegate.setBuildTag(BuildInfo::buildTag());
+
     Windows windows;
     windows.mainWindow = window;
-    windows.openExternalFiles = [](const QList<QUrl>&, bool) {};
+    windows.openExternalFiles = [window = QPointer<MainWindow>(window)](const QList<QUrl>& files, bool autoStart) {
+        if (window)
+            window->controller()->openExternalFiles(files, autoStart);
+    };
+    windows.showSettings = [] { SettingsWindow::showShared(); };
+    windows.showActivityLog = [] { LoggingWindowController::showShared(); };
+    windows.showAbout = [window = QPointer<MainWindow>(window)] {
+        if (window)
+            window->showAbout();
+    };
     return windows;
 }
 
@@ -75,5 +104,11 @@ int ApplicationWiring::run(QApplication& app)
         }
         delegate.handleRequest(next);
     });
-    return app.exec();
+    const int status = app.exec();
+    // Quitting during a run: the file being cleaned is finished, the rest left as they are.
+    if (auto* window = qobject_cast<MainWindow*>(windows.mainWindow)) {
+        window->controller()->cancelRunAndWait();
+        delete window;
+    }
+    return status;
 }
