@@ -211,6 +211,8 @@ bool MetaFileImage::clearProperties(const CleaningInfo& info, const std::optiona
     m_lastOutputFileUrl.reset();
     const QString name = outputFileName(outputFolderUrl, date);
     m_lastClearedKeys.clear();
+    // No image node: the input was missing, unreadable or no image at all.
+    m_lastCleanFailed = m_properties.empty();
     if (m_properties.empty())
         return false;
 
@@ -229,11 +231,13 @@ bool MetaFileImage::clearProperties(const CleaningInfo& info, const std::optiona
     const std::optional<QString> scratch = scratchFolder();
     if (!scratch) {
         logger().error(QStringLiteral("-> Error saving edited image for ") + m_fileUrl);
+        m_lastCleanFailed = true;
         return false;
     }
     const QString folder = *scratch;
     if (!writeChanges(info, folder, name)) {
         m_lastWritten.clear();
+        m_lastCleanFailed = true;
         return false;
     }
     const QString cleanedPath = joined(folder, name);
@@ -269,6 +273,7 @@ bool MetaFileImage::clearProperties(const CleaningInfo& info, const std::optiona
         logger().error(QStringLiteral("-> Error saving edited image for ") + m_fileUrl + QStringLiteral(": ") + error);
         m_lastClearedKeys.clear();
         m_snapshot.reset();
+        m_lastCleanFailed = true;
         return false;
     }
     QFile::remove(cleanedPath);

@@ -82,10 +82,12 @@ bool MetaFilePDF::clearProperties(
 {
     const QStringList namesBefore = displayNames();
     m_lastClearedKeys = namesBefore;
+    m_lastCleanFailed = false;
 
     auto fail = [this](const QString& message) {
         logger().warning(message);
         m_lastClearedKeys.clear();
+        m_lastCleanFailed = true;
         return false;
     };
 
