@@ -4,6 +4,7 @@
 #include "engine/Settings.h"
 #include "model/Hasher.h"
 #include "model/MetaDictProperty.h"
+#include "platform/ImageLeftoverProbe.h"
 #include "platform/ImageSource.h"
 #include "platform/ImageWriter.h"
 #include "platform/SafeFileReplacer.h"
@@ -221,7 +222,14 @@ bool MetaFileImage::clearProperties(const CleaningInfo& info, const std::optiona
         if (auto* dict = dynamic_cast<MetaDictProperty*>(node.get()))
             matched = dict->removeProperties(info) || matched;
     }
-    if (!matched) {
+    // What the tree does not show counts too: comments, picture info,
+    // thumbnails, trailers and the like go on clear-all.
+    QStringList leftovers;
+    if (info.clearAllProperties) {
+        if (const QByteArray* bytes = currentBytes())
+            leftovers = ImageLeftoverProbe::find(*bytes);
+    }
+    if (!matched && leftovers.isEmpty()) {
         logger().warning(QStringLiteral("-> ") + m_fileUrl + QStringLiteral(": No change (no EXIF property found)"));
         return false;
     }
@@ -256,6 +264,13 @@ bool MetaFileImage::clearProperties(const CleaningInfo& info, const std::optiona
         const auto found = after.constFind(it.key());
         if (found == after.cend() || found.value() != it.value())
             m_lastClearedKeys.append(it.key());
+    }
+    if (!leftovers.isEmpty()) {
+        const QStringList remaining = ImageLeftoverProbe::find(cleanedBytes);
+        for (const QString& leftover : leftovers) {
+            if (!remaining.contains(leftover) && !m_lastClearedKeys.contains(leftover))
+                m_lastClearedKeys.append(leftover);
+        }
     }
     if (m_lastClearedKeys.isEmpty() && m_hash != cleaned->writtenHash() && !Settings::shared().clearColorProfiles)
         m_lastClearedKeys = QStringList{QStringLiteral("*")};
