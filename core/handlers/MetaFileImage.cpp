@@ -7,6 +7,7 @@
 #include "platform/ImageLeftoverProbe.h"
 #include "platform/ImageSource.h"
 #include "platform/ImageWriter.h"
+#include "platform/OriginAttributes.h"
 #include "platform/SafeFileReplacer.h"
 
 #include <QDir>
@@ -229,7 +230,9 @@ bool MetaFileImage::clearProperties(const CleaningInfo& info, const std::optiona
         if (const QByteArray* bytes = currentBytes())
             leftovers = ImageLeftoverProbe::find(*bytes);
     }
-    if (!matched && leftovers.isEmpty()) {
+    // Where the file was downloaded from goes too.
+    const QByteArrayList origin = info.clearAllProperties ? OriginAttributes::present(m_fileUrl) : QByteArrayList();
+    if (!matched && leftovers.isEmpty() && origin.isEmpty()) {
         logger().warning(QStringLiteral("-> ") + m_fileUrl + QStringLiteral(": No change (no EXIF property found)"));
         return false;
     }
@@ -253,7 +256,7 @@ bool MetaFileImage::clearProperties(const CleaningInfo& info, const std::optiona
     const QString destination = outputFolderUrl ? joined(*outputFolderUrl, name) : m_fileUrl;
     // Written next to the destination already, so that the disk takes it in
     // while the copy is compared; put in place below, or removed unused.
-    SafeFileReplacer::Prepared replacement = SafeFileReplacer::prepare(destination, cleanedBytes, m_fileUrl);
+    SafeFileReplacer::Prepared replacement = SafeFileReplacer::prepare(destination, cleanedBytes, m_fileUrl, true, origin);
 
     load();
 
@@ -272,6 +275,8 @@ bool MetaFileImage::clearProperties(const CleaningInfo& info, const std::optiona
                 m_lastClearedKeys.append(leftover);
         }
     }
+    for (const QByteArray& attribute : origin)
+        m_lastClearedKeys.append(OriginAttributes::displayName(attribute));
     if (m_lastClearedKeys.isEmpty() && m_hash != cleaned->writtenHash() && !Settings::shared().clearColorProfiles)
         m_lastClearedKeys = QStringList{QStringLiteral("*")};
 

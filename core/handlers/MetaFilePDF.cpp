@@ -1,7 +1,9 @@
 #include "handlers/MetaFilePDF.h"
 
 #include "engine/Logger.h"
+#include "platform/OriginAttributes.h"
 #include "platform/PdfDocument.h"
+#include "platform/SafeFileReplacer.h"
 #include "platform/XmpEraser.h"
 
 #include <QDir>
@@ -36,27 +38,6 @@ QVariantMap filteredAttributes(const QVariantMap& attributes, const CleaningInfo
             kept.remove(key);
     }
     return kept;
-}
-
-bool syncPath(const QString& path, int flags)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), flags | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
-}
-
-// Replaces `target` by `source` in one step, after the data is on disk.
-bool renameOver(const QString& source, const QString& target)
-{
-    if (!syncPath(source, O_RDONLY))
-        return false;
-    if (std::rename(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) != 0)
-        return false;
-    syncPath(QFileInfo(target).absolutePath(), O_RDONLY | O_DIRECTORY);
-    return true;
 }
 
 } // namespace
@@ -132,11 +113,13 @@ bool MetaFilePDF::clearProperties(
     // outside the catalog and the pages) is emptied too.
     eraseAllXMP(temp.fileName());
 
-    const QFile::Permissions permissions = QFile::permissions(QFileInfo::exists(target) ? target : m_fileUrl);
-    temp.setPermissions(permissions);
-    if (!renameOver(temp.fileName(), target))
-        return fail(QStringLiteral("%1: not cleaned, cannot replace %2").arg(m_fileName, target));
-    temp.setAutoRemove(false);
+    // Links followed, hard links written in place, attributes kept but the
+    // ones that tell where the document came from.
+    const QByteArrayList origin =
+        info.clearAllProperties ? OriginAttributes::present(QFileInfo::exists(target) ? target : m_fileUrl) : QByteArrayList();
+    QString error;
+    if (!SafeFileReplacer::move(temp.fileName(), target, &error, QFileInfo::exists(target) ? target : m_fileUrl, origin))
+        return fail(QStringLiteral("%1: not cleaned, cannot replace %2 (%3)").arg(m_fileName, target, error));
 
     load();
     const std::unique_ptr<MetaFile> cleaned = MetaFile::create(target);
@@ -146,6 +129,8 @@ bool MetaFilePDF::clearProperties(
         if (!namesAfter.contains(n))
             m_lastClearedKeys.append(n);
     }
+    for (const QByteArray& attribute : origin)
+        m_lastClearedKeys.append(OriginAttributes::displayName(attribute));
     m_lastOutputFileUrl = target;
     return true;
 }
