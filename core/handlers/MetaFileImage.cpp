@@ -4,6 +4,7 @@
 #include "engine/Settings.h"
 #include "model/Hasher.h"
 #include "model/MetaDictProperty.h"
+#include "platform/HeifBoxRewriter.h"
 #include "platform/ImageLeftoverProbe.h"
 #include "platform/ImageSource.h"
 #include "platform/ImageWriter.h"
@@ -362,6 +363,9 @@ bool MetaFileImage::writeChanges(const CleaningInfo& info, const std::optional<Q
             return false;
         }
     } else {
+        if (!ImageWriter::canCopyLosslessly(*bytes) && !HeifBoxRewriter::isHeifFamily(*bytes))
+            logger().info(QStringLiteral("-> ") + m_fileUrl
+                          + QStringLiteral(": re-encoded, this format has no way to drop its metadata losslessly"));
         result = ImageWriter::copyImage(*bytes, options, &reason);
         if (!result) {
             logger().error(QStringLiteral("-> Error saving edited image for ") + m_fileUrl + QStringLiteral(": ")

@@ -484,7 +484,7 @@ bool isXmp(const Item& item)
 bool carriesDescriptiveXmp(const QByteArray& packet)
 {
     static const char* const kNamespaces[] = {
-        "http://ns.adobe.com/xap/1.0/\"", "http://ns.adobe.com/xap/1.0/mm/", "http://purl.org/dc/",
+        "http://ns.adobe.com/xap/1.0/\"", "http://ns.adobe.com/xap/1.0/'", "http://ns.adobe.com/xap/1.0/mm/", "http://purl.org/dc/",
         "http://ns.adobe.com/photoshop/1.0/", "http://ns.adobe.com/exif/1.0/", "http://ns.adobe.com/tiff/1.0/",
         "http://iptc.org/", "http://ns.adobe.com/xap/1.0/rights/", "http://ns.adobe.com/camera-raw-settings/",
         "http://ns.google.com/photos/", "http://ns.adobe.com/lightroom/",
@@ -795,9 +795,11 @@ QByteArray Rewrite::buildMeta(bool final) const
         } else if (child.type == "iref") {
             QByteArray q = fullBoxHeader(m_meta.irefVersion, 0);
             const int idSize = m_meta.irefVersion == 0 ? 2 : 4;
+            bool any = false;
             for (const Reference& reference : m_meta.references) {
                 if (m_removed.count(reference.from))
                     continue;
+                any = true;
                 QByteArray r;
                 put(r, reference.from, idSize);
                 put(r, reference.to.size(), 2);
@@ -805,7 +807,9 @@ QByteArray Rewrite::buildMeta(bool final) const
                     put(r, to, idSize);
                 q.append(box(reference.type, r));
             }
-            p.append(box("iref", q));
+            // No references left: no reference box either.
+            if (any)
+                p.append(box("iref", q));
         } else if (child.type == "iprp") {
             QByteArray ipco;
             std::vector<u32> newIndex(m_meta.properties.size() + 1, 0);
