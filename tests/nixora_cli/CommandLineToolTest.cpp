@@ -229,16 +229,24 @@ TEST(CommandLineToolTest, ExitStatusIsOneWhenTheCleanedFileCannotBeWritten)
         const char* label;
         QString command;
         bool lockFolder;
+        bool hardLinked;
     };
+    const QString fullDisk = QStringLiteral("trap '' XFSZ; ulimit -f 64; exec \"$0\" \"$1\"");
     const Row rows[] = {
-        {"full disk", QStringLiteral("trap '' XFSZ; ulimit -f 64; exec \"$0\" \"$1\""), false},
-        {"read-only folder", QStringLiteral("exec \"$0\" \"$1\""), true},
+        {"full disk", fullDisk, false, false},
+        // Written in place once the new content is whole beside it: a full disk stops that first.
+        {"full disk, hard-linked file", fullDisk, false, true},
+        {"read-only folder", QStringLiteral("exec \"$0\" \"$1\""), true, false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.label);
         QTemporaryDir dir;
         const QString path = copyData(QStringLiteral("images/DSCN0010.jpg"), dir.path());
         const QByteArray before = readAll(path);
+        const QString other = dir.filePath(QStringLiteral("other-name.jpg"));
+        if (row.hardLinked) {
+            ASSERT_EQ(::link(QFile::encodeName(path).constData(), QFile::encodeName(other).constData()), 0);
+        }
         struct Unlock
         {
             QString folder;
@@ -266,6 +274,10 @@ TEST(CommandLineToolTest, ExitStatusIsOneWhenTheCleanedFileCannotBeWritten)
         EXPECT_TRUE(result.out.contains(QStringLiteral("No change."))) << result.out.toStdString();
         EXPECT_TRUE(result.err.contains(QStringLiteral("Error"))) << result.err.toStdString();
         EXPECT_EQ(readAll(path), before);
+        if (row.hardLinked) {
+            EXPECT_EQ(readAll(other), before);
+            EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+        }
     }
 }
 
