@@ -288,8 +288,9 @@ void parseIloc(const QByteArray& data, const Box& iloc, Meta& meta)
                 refuse(QStringLiteral("an item extent with an index"));
             const u64 offset = r.read(int(meta.offsetSize));
             const u64 length = r.read(int(meta.lengthSize));
-            if (length == 0)
-                refuse(QStringLiteral("an item extent without a length"));
+            // A length of 0 stands for "to the end"; only metadata items, which
+            // are dropped or rewritten whole, may have one (some writers leave
+            // an emptied Exif item so).
             if (offset > ~u64(0) - base || base + offset > ~u64(0) - length)
                 refuse(QStringLiteral("an item extent past any file size"));
             location.extents.push_back({base + offset, length});
@@ -596,6 +597,8 @@ QByteArray Rewrite::payloadOf(const ItemLocation& location) const
 {
     QByteArray out;
     for (const Extent& extent : location.extents) {
+        if (extent.length == 0)
+            continue;
         const QByteArray& area = location.method == 0 ? m_data : m_meta.idat;
         if (extent.offset > u64(area.size()) || extent.length > u64(area.size()) - extent.offset)
             refuse(QStringLiteral("an item's data reaches past its area"));
@@ -646,7 +649,8 @@ void Rewrite::decide(QStringList& removed)
             else if (edited && *edited != payload)
                 m_replaced[item.id] = *edited;
         }
-        if (!drop && item.type == "Exif" && m_options.editExif && location != m_meta.locations.end()) {
+        if (!drop && item.type == "Exif" && m_options.editExif && location != m_meta.locations.end()
+            && !payload.isEmpty()) {
             if (payload.size() < 4)
                 refuse(QStringLiteral("an Exif item too short for its header"));
             const u64 skip = (u64(quint8(payload[0])) << 24) | (u64(quint8(payload[1])) << 16)
@@ -703,6 +707,8 @@ void Rewrite::decide(QStringList& removed)
 
 u64 Rewrite::mapFileOffset(u64 offset, u64 length) const
 {
+    if (length == 0)
+        refuse(QStringLiteral("an item extent without a length"));
     for (size_t i = 0; i < m_top.size(); ++i) {
         const Box& b = m_top[i];
         if (b.type != "mdat" || offset < b.payload || offset > b.end || length > b.end - offset)
@@ -743,6 +749,8 @@ QByteArray Rewrite::buildIloc(bool final) const
                     extent.offset = 0;
                 else if (location.method == 0)
                     extent.offset = mapFileOffset(extent.offset, extent.length);
+                else if (extent.length == 0)
+                    refuse(QStringLiteral("an item extent without a length"));
                 else
                     extent.offset -= cutBefore(m_idatCuts, extent.offset);
             }
@@ -899,6 +907,8 @@ QByteArray Rewrite::run(QStringList& removed)
         if (!m_removed.count(id) && !m_replaced.count(id))
             continue;
         for (const Extent& extent : location.extents) {
+            if (extent.length == 0)
+                continue;
             if (location.method == 1) {
                 if (extent.offset > u64(m_meta.idat.size()) || extent.length > u64(m_meta.idat.size()) - extent.offset)
                     refuse(QStringLiteral("an item's data reaches past its area"));

@@ -130,4 +130,30 @@ TEST_F(LeftoverCounting, MetadataOutsideTheTreeIsCleanedAndNamed)
     EXPECT_EQ(readAll(plain), jpeg);
 }
 
+TEST_F(LeftoverCounting, XmpOnlyFilesAreCleaned)
+{
+    Settings::shared().cleaningKeyPaths.clear();
+    Settings::shared().clearColorProfiles = false;
+    for (const char* sample : {"Arbitro.tiff", "alpha-thumb-meta.avif"}) {
+        SCOPED_TRACE(sample);
+        const QString path = copyData(QStringLiteral("images/") + QString::fromLatin1(sample), m_dir.path());
+        const ProcessResult made = run(QStringLiteral("exiftool"),
+                                       {QStringLiteral("-q"), QStringLiteral("-overwrite_original"), QStringLiteral("-all="),
+                                        QStringLiteral("-XMP-dc:Title=XMPONLYMARK"),
+                                        QStringLiteral("-XMP-xmp:CreateDate=2020:01:02 03:04:05"), path});
+        ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+        const QByteArray before = readAll(path);
+        ASSERT_TRUE(exiftoolFields(path).contains(QStringLiteral("XMP-dc:Title")));
+        CleaningInfo info;
+        info.clearAllProperties = info.clearGPSInfo = info.clearXMPInfo = info.clearCustomProperties = true;
+        auto file = MetaFile::create(path);
+        EXPECT_TRUE(file->clearProperties(info, std::nullopt, QDateTime::currentDateTime()));
+        EXPECT_FALSE(file->lastClearedKeys().isEmpty());
+        EXPECT_FALSE(readAll(path).contains("XMPONLYMARK"));
+        for (const QString& key : exiftoolFields(path).keys())
+            EXPECT_TRUE(allowedAfterClearAll(key, false)) << key.toStdString();
+        EXPECT_TRUE(samePixels(before, readAll(path)));
+    }
+}
+
 } // namespace
