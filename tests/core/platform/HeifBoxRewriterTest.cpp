@@ -231,6 +231,9 @@ TEST(HeifBoxRewriter, ColourProfileGoesOnlyWhenAsked)
     // Not re-encoded: the coded data decode to the same samples.
     EXPECT_EQ(everyPicture(*dropped), everyPicture(before));
     EXPECT_LT(dropped->size(), kept->size());
+    std::printf("iphone-depth-gainmap.heic: %lld bytes, %lld without metadata, %lld without profile as well\n",
+                static_cast<long long>(before.size()), static_cast<long long>(kept->size()),
+                static_cast<long long>(dropped->size()));
 }
 
 // Appends or inserts a box, fixing the size of the box it lands in.
