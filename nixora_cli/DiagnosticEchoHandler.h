@@ -8,6 +8,6 @@
 class DiagnosticEchoHandler : public ConsoleLogHandler
 {
 public:
-    void log(LogLevel level, const QString& label, const QMap<QString, QString>& messageMetadata,
-             const QString& source, const QString& message) override;
+    void log(LogLevel level, const QString& label, const QMap<QString, QString>& messageMetadata, const QString& source,
+        const QString& message) override;
 };

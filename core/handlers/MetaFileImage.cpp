@@ -257,7 +257,8 @@ bool MetaFileImage::clearProperties(const CleaningInfo& info, const std::optiona
     const QString destination = outputFolderUrl ? joined(*outputFolderUrl, name) : m_fileUrl;
     // Written next to the destination already, so that the disk takes it in
     // while the copy is compared; put in place below, or removed unused.
-    SafeFileReplacer::Prepared replacement = SafeFileReplacer::prepare(destination, cleanedBytes, m_fileUrl, true, origin);
+    SafeFileReplacer::Prepared replacement =
+        SafeFileReplacer::prepare(destination, cleanedBytes, m_fileUrl, true, origin);
 
     load();
 

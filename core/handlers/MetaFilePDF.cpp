@@ -115,10 +115,11 @@ bool MetaFilePDF::clearProperties(
 
     // Links followed, hard links written in place, attributes kept but the
     // ones that tell where the document came from.
+    const QString attributeSource = QFileInfo::exists(target) ? target : m_fileUrl;
     const QByteArrayList origin =
-        info.clearAllProperties ? OriginAttributes::present(QFileInfo::exists(target) ? target : m_fileUrl) : QByteArrayList();
+        info.clearAllProperties ? OriginAttributes::present(attributeSource) : QByteArrayList();
     QString error;
-    if (!SafeFileReplacer::move(temp.fileName(), target, &error, QFileInfo::exists(target) ? target : m_fileUrl, origin))
+    if (!SafeFileReplacer::move(temp.fileName(), target, &error, attributeSource, origin))
         return fail(QStringLiteral("%1: not cleaned, cannot replace %2 (%3)").arg(m_fileName, target, error));
 
     load();

@@ -20,7 +20,7 @@ struct Refusal
 
 [[noreturn]] void refuse(const QString& reason)
 {
-    throw Refusal{reason};
+    throw Refusal { reason };
 }
 
 using u64 = std::uint64_t;
@@ -293,7 +293,7 @@ void parseIloc(const QByteArray& data, const Box& iloc, Meta& meta)
             // an emptied Exif item so).
             if (offset > ~u64(0) - base || base + offset > ~u64(0) - length)
                 refuse(QStringLiteral("an item extent past any file size"));
-            location.extents.push_back({base + offset, length});
+            location.extents.push_back({ base + offset, length });
         }
         if (meta.offsetSize == 0 && location.extents.size() > 1)
             refuse(QStringLiteral("several extents at one place"));
@@ -355,7 +355,7 @@ void parseIprp(const QByteArray& data, const Box& iprp, Meta& meta)
                 const u32 index = value & ((1u << bits) - 1);
                 if (index > meta.properties.size())
                     refuse(QStringLiteral("an item is given a property that does not exist"));
-                association.properties.push_back({(value >> bits) != 0, index});
+                association.properties.push_back({ (value >> bits) != 0, index });
             }
             ipma.entries.push_back(association);
         }
@@ -485,10 +485,18 @@ bool isXmp(const Item& item)
 bool carriesDescriptiveXmp(const QByteArray& packet)
 {
     static const char* const kNamespaces[] = {
-        "http://ns.adobe.com/xap/1.0/\"", "http://ns.adobe.com/xap/1.0/'", "http://ns.adobe.com/xap/1.0/mm/", "http://purl.org/dc/",
-        "http://ns.adobe.com/photoshop/1.0/", "http://ns.adobe.com/exif/1.0/", "http://ns.adobe.com/tiff/1.0/",
-        "http://iptc.org/", "http://ns.adobe.com/xap/1.0/rights/", "http://ns.adobe.com/camera-raw-settings/",
-        "http://ns.google.com/photos/", "http://ns.adobe.com/lightroom/",
+        "http://ns.adobe.com/xap/1.0/\"",
+        "http://ns.adobe.com/xap/1.0/'",
+        "http://ns.adobe.com/xap/1.0/mm/",
+        "http://purl.org/dc/",
+        "http://ns.adobe.com/photoshop/1.0/",
+        "http://ns.adobe.com/exif/1.0/",
+        "http://ns.adobe.com/tiff/1.0/",
+        "http://iptc.org/",
+        "http://ns.adobe.com/xap/1.0/rights/",
+        "http://ns.adobe.com/camera-raw-settings/",
+        "http://ns.google.com/photos/",
+        "http://ns.adobe.com/lightroom/",
     };
     for (const char* ns : kNamespaces) {
         if (packet.contains(ns))
@@ -583,12 +591,12 @@ private:
     std::set<u32> m_removed;
     std::map<u32, QByteArray> m_replaced; // item id -> new payload
     std::set<size_t> m_droppedProperties; // 0-based ipco indices
-    std::vector<Cuts> m_mdatCuts;          // per top-level box index
+    std::vector<Cuts> m_mdatCuts; // per top-level box index
     Cuts m_idatCuts;
     // Layout of the new file, set by the first pass.
     std::vector<u64> m_newPayloadStart; // per top-level box
-    u64 m_appendedAt = 0;              // where new payloads start in the new file (last mdat)
-    u64 m_idatAppendedAt = 0;          // the same inside the new idat
+    u64 m_appendedAt = 0; // where new payloads start in the new file (last mdat)
+    u64 m_idatAppendedAt = 0; // the same inside the new idat
     std::map<u32, u64> m_replacedOffset; // relative to the appended area
     size_t m_lastMdat = 0;
 };
@@ -615,13 +623,12 @@ void Rewrite::decide(QStringList& removed)
         if (reference.type == "auxl")
             auxiliary.insert(reference.from);
         if (reference.type == "cdsc")
-            describes[reference.from].insert(describes[reference.from].end(), reference.to.begin(),
-                                             reference.to.end());
+            describes[reference.from].insert(describes[reference.from].end(), reference.to.begin(), reference.to.end());
         if (reference.type == "dimg" || reference.type == "auxl" || reference.type == "thmb"
             || reference.type == "base")
             imageTargets.insert(reference.to.begin(), reference.to.end());
     }
-    static const std::set<QByteArray> kMetadataTypes = {"Exif", "mime", "uri ", "iptc", "xml "};
+    static const std::set<QByteArray> kMetadataTypes = { "Exif", "mime", "uri ", "iptc", "xml " };
     for (const Item& item : m_meta.items) {
         const bool described = describes.count(item.id) > 0;
         if (!described && !kMetadataTypes.count(item.type))
@@ -741,8 +748,9 @@ QByteArray Rewrite::buildIloc(bool final) const
         std::vector<Extent> extents = location.extents;
         const auto replaced = m_replaced.find(id);
         if (replaced != m_replaced.end()) {
-            const u64 at = final ? (location.method == 0 ? m_appendedAt : m_idatAppendedAt) + m_replacedOffset.at(id) : 0;
-            extents = {Extent{at, u64(replaced->second.size())}};
+            const u64 at
+                = final ? (location.method == 0 ? m_appendedAt : m_idatAppendedAt) + m_replacedOffset.at(id) : 0;
+            extents = { Extent { at, u64(replaced->second.size()) } };
         } else {
             for (Extent& extent : extents) {
                 if (!final)
@@ -846,7 +854,8 @@ QByteArray Rewrite::buildMeta(bool final) const
                             continue;
                         ++n;
                         const u32 bits = (ipma.flags & 1) ? 15 : 7;
-                        put(list, (u32(essential) << bits) | (index == 0 ? 0 : newIndex[index]), (ipma.flags & 1) ? 2 : 1);
+                        put(list, (u32(essential) << bits) | (index == 0 ? 0 : newIndex[index]),
+                            (ipma.flags & 1) ? 2 : 1);
                     }
                     put(entries, n, 1);
                     entries.append(list);
@@ -912,7 +921,7 @@ QByteArray Rewrite::run(QStringList& removed)
             if (location.method == 1) {
                 if (extent.offset > u64(m_meta.idat.size()) || extent.length > u64(m_meta.idat.size()) - extent.offset)
                     refuse(QStringLiteral("an item's data reaches past its area"));
-                m_idatCuts.push_back({extent.offset, extent.offset + extent.length});
+                m_idatCuts.push_back({ extent.offset, extent.offset + extent.length });
                 continue;
             }
             bool placed = false;
@@ -920,7 +929,7 @@ QByteArray Rewrite::run(QStringList& removed)
                 const Box& b = m_top[i];
                 if (b.type == "mdat" && extent.offset >= b.payload && extent.offset <= b.end
                     && extent.length <= b.end - extent.offset) {
-                    m_mdatCuts[i].push_back({extent.offset, extent.offset + extent.length});
+                    m_mdatCuts[i].push_back({ extent.offset, extent.offset + extent.length });
                     placed = true;
                 }
             }
@@ -1013,8 +1022,8 @@ bool HeifBoxRewriter::isHeifFamily(const QByteArray& bytes)
         | u64(quint8(bytes[3]));
     if (size < 16 || size > u64(bytes.size()))
         return false;
-    static const std::set<QByteArray> kBrands = {"mif1", "mif2", "msf1", "heic", "heix", "heim", "heis",
-                                                 "hevc", "hevx", "avif", "avis", "miaf", "avci"};
+    static const std::set<QByteArray> kBrands
+        = { "mif1", "mif2", "msf1", "heic", "heix", "heim", "heis", "hevc", "hevx", "avif", "avis", "miaf", "avci" };
     if (kBrands.count(bytes.mid(8, 4)))
         return true;
     for (u64 at = 16; at + 4 <= size; at += 4) {

@@ -248,7 +248,8 @@ std::optional<QByteArray> rewriteHeif(const QByteArray& bytes, const ImageWriter
                     const Exiv2::ExifKey key(d.key());
                     const bool gone = original.exif.findKey(key) != original.exif.end()
                         && target.exif.findKey(key) == target.exif.end();
-                    const bool gps = options.excludeGPS && (d.groupName() == "GPSInfo" || d.key() == "Exif.Image.GPSTag");
+                    const bool gps = options.excludeGPS
+                        && (d.groupName() == "GPSInfo" || d.key() == "Exif.Image.GPSTag");
                     return gone || gps;
                 });
             }

@@ -268,8 +268,8 @@ TEST(CommandLineToolTest, ExitStatusIsOneWhenTheCleanedFileCannotBeWritten)
         } else if (row.lockFolder) {
             QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
         }
-        const auto result = testsupport::run(QStringLiteral("/bin/sh"),
-                                             {QStringLiteral("-c"), row.command, QStringLiteral(NIXORA_CLI_PATH), path});
+        const auto result = testsupport::run(
+            QStringLiteral("/bin/sh"), {QStringLiteral("-c"), row.command, QStringLiteral(NIXORA_CLI_PATH), path});
         EXPECT_EQ(result.exitCode, 1) << result.out.toStdString();
         EXPECT_TRUE(result.out.contains(QStringLiteral("No change."))) << result.out.toStdString();
         EXPECT_TRUE(result.err.contains(QStringLiteral("Error"))) << result.err.toStdString();

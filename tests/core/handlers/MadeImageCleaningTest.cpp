@@ -318,7 +318,8 @@ TEST_F(MadeImageHandler, UnlistedChangesAreReportedAsAStarOrNotAtAll)
     };
     const Row rows[] = {
         // Only the profile name matches and comes back; the planted segments go, by name.
-        {"profile name and leftovers", true, true, false, {QStringLiteral("Picture Info"), QStringLiteral("Trailing Data")}},
+        {"profile name and leftovers", true, true, false,
+         {QStringLiteral("Picture Info"), QStringLiteral("Trailing Data")}},
         // Only protected names match and come back, but Exiv2 writes the Exif anew.
         {"protected names, profiles off", false, false, false, {QStringLiteral("*")}},
         // The same with the profile setting on: nothing is put in place.
