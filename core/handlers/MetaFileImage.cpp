@@ -360,7 +360,12 @@ bool MetaFileImage::writeChanges(const CleaningInfo& info, const std::optional<Q
     if (reencode) {
         result = ImageWriter::reencodeWithoutProfile(*bytes, &reason);
         if (!result) {
-            logger().debug(QStringLiteral("-> Re-encoding failed for ") + m_fileUrl + QStringLiteral(": ") + reason);
+            // HEIF files are not re-encoded here but rewritten: a refusal is worth telling.
+            if (HeifBoxRewriter::isHeifFamily(*bytes))
+                logger().error(QStringLiteral("-> Error saving edited image for ") + m_fileUrl + QStringLiteral(": ")
+                               + reason);
+            else
+                logger().debug(QStringLiteral("-> Re-encoding failed for ") + m_fileUrl + QStringLiteral(": ") + reason);
             return false;
         }
     } else {
