@@ -162,6 +162,29 @@ TEST_F(ReplacementTarget, AnOriginAttributeAloneIsWorthACleanOnlyOnClearAll)
     EXPECT_TRUE(samePixels(cleaned, readAll(path)));
 }
 
+TEST_F(ReplacementTarget, HardLinkedFileThatCannotBeOverwrittenStaysWhole)
+{
+    const QString real = copyData(QStringLiteral("images/DSCN0010.jpg"), m_dir.path(), QStringLiteral("a.jpg"));
+    const QString other = m_dir.filePath(QStringLiteral("b.jpg"));
+    ASSERT_EQ(::link(QFile::encodeName(real).constData(), QFile::encodeName(other).constData()), 0);
+    const QByteArray before = readAll(real);
+    // An immutable file refuses writes even to root; its folder stays writable.
+    if (::geteuid() != 0 || run(QStringLiteral("chattr"), {QStringLiteral("+i"), real}).exitCode != 0)
+        GTEST_SKIP() << "chattr +i does not work here";
+    struct Unlock
+    {
+        QString path;
+        ~Unlock() { run(QStringLiteral("chattr"), {QStringLiteral("-i"), path}); }
+    } unlock{real};
+    auto file = MetaFile::create(other);
+    EXPECT_FALSE(file->clearProperties(clearAll(), std::nullopt, QDateTime::currentDateTime()));
+    EXPECT_TRUE(file->lastCleanFailed());
+    EXPECT_EQ(readAll(real), before);
+    EXPECT_EQ(readAll(other), before);
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{QStringLiteral("a.jpg"), QStringLiteral("b.jpg")}));
+}
+
 TEST_F(ReplacementTarget, PdfThroughAHardLinkIsCleanedInPlace)
 {
     const QString real
