@@ -1,5 +1,6 @@
 #include "CleanMode.h"
 
+#include "InputAccess.h"
 #include "StandardOutput.h"
 #include "model/Hasher.h"
 #include "model/MetaFile.h"
@@ -59,18 +60,23 @@ QStringList CleanMode::digestBlock(const QString& title, const std::optional<QLi
             QStringLiteral("  SHA256: ") + values.value(2)};
 }
 
-void CleanMode::cleanFile(const QString& path) const
+bool CleanMode::cleanFile(const QString& path) const
 {
     // The digests of the input before cleaning need not read it once more.
     const Hasher::ReuseScope reuse;
     StandardOutput::line(path + QLatin1Char(':'));
+    const std::optional<QString> problem = InputAccess::problem(path);
+    if (problem)
+        StandardOutput::error(path + QStringLiteral(": cannot read the file: ") + *problem);
     if (m_backup)
         makeBackup(path);
     const std::unique_ptr<MetaFile> file = MetaFile::create(path);
     const std::optional<QList<QString>> before = digestsOf(path);
     if (!file->clearProperties(m_info, std::nullopt, m_runDate)) {
         StandardOutput::line(QStringLiteral("No change."));
-        return;
+        if (file->lastCleanFailed() && !problem)
+            StandardOutput::error(path + QStringLiteral(": not cleaned, the file was left as it was"));
+        return !problem && !file->lastCleanFailed();
     }
     StandardOutput::line(QStringLiteral("Cleaned."));
     QStringList lines = digestBlock(QStringLiteral("Original File Hashes:"), before);
@@ -78,4 +84,5 @@ void CleanMode::cleanFile(const QString& path) const
     for (const QString& line : lines)
         StandardOutput::line(line);
     StandardOutput::line(QStringLiteral("Cleared properties: ") + file->lastClearedKeys().join(QLatin1Char(',')));
+    return true;
 }

@@ -16,7 +16,9 @@ public:
     CleanMode(bool backup, CleaningInfo info, QDateTime runDate);
 
     // Prints "<path>:" and the outcome of cleaning the file at `path`.
-    void cleanFile(const QString& path) const;
+    // False when the input could not be read or its clean failed with an
+    // error; "No change." for a file with nothing to clean is no failure.
+    bool cleanFile(const QString& path) const;
 
     // The first of P.backup, P.1.backup, P.2.backup, ... where nothing exists.
     static QString backupPathFor(const QString& path);

@@ -49,13 +49,16 @@ int CommandLineTool::run(const QStringList& arguments)
         inputs.append(InputNormaliser::normalise(input, workingDirectory));
     const QDateTime runDate = QDateTime::currentDateTime();
 
+    // 1 when any input failed, so that "nixora-cli f && upload f" never
+    // uploads a file that was left uncleaned by an error.
+    bool allDone = true;
     if (options.print) {
         for (const QString& path : inputs)
-            PrintMode::printFile(path);
-        return 0;
+            allDone = PrintMode::printFile(path) && allDone;
+        return allDone ? 0 : 1;
     }
     const CleanMode cleanMode(options.backup, options.cleaningInfo(), runDate);
     for (const QString& path : inputs)
-        cleanMode.cleanFile(path);
-    return 0;
+        allDone = cleanMode.cleanFile(path) && allDone;
+    return allDone ? 0 : 1;
 }

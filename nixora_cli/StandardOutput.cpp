@@ -8,3 +8,10 @@ void StandardOutput::line(const QString& text)
     std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout);
     std::fflush(stdout);
 }
+
+void StandardOutput::error(const QString& text)
+{
+    const QByteArray bytes = QByteArrayLiteral("nixora-cli: ") + text.toUtf8() + '\n';
+    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stderr);
+    std::fflush(stderr);
+}

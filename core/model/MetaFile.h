@@ -40,6 +40,9 @@ public:
     const QString& hash() const { return m_hash; }
     const QStringList& lastClearedKeys() const { return m_lastClearedKeys; }
     const std::optional<QString>& lastOutputFileUrl() const { return m_lastOutputFileUrl; }
+    // True when the last clean answered false because of an error (unreadable
+    // or rejected input, failed write), not because nothing matched.
+    bool lastCleanFailed() const { return m_lastCleanFailed; }
 
     // A 60 x 60 pixel PNG of the file, made on first access (at most 3 s); none on failure.
     const std::optional<QByteArray>& thumbnail() const;
@@ -74,6 +77,7 @@ protected:
     QString m_hash;
     QStringList m_lastClearedKeys;
     std::optional<QString> m_lastOutputFileUrl;
+    bool m_lastCleanFailed = false;
 
 private:
     mutable std::optional<std::optional<QByteArray>> m_thumbnail;
