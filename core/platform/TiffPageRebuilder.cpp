@@ -281,7 +281,7 @@ std::optional<QByteArray> TiffPageRebuilder::rebuild(const QByteArray& bytes, co
     MemoryFile output;
     std::string mode = "w";
     mode += TIFFIsBigEndian(in.get()) ? "b" : "l";
-    if (bytes.size() > 2 && bytes.at(2) == 43) // BigTIFF version number
+    if (TIFFIsBigTIFF(in.get()))
         mode += "8";
     {
         TiffPtr out(openMemory(output, mode.c_str()));
