@@ -214,8 +214,15 @@ bool copyPage(TIFF* in, TIFF* out, const TiffPageRebuilder::Options& options, QS
         return false;
     }
     std::vector<unsigned char> buffer;
+    const auto inputSize = static_cast<uint64_t>(static_cast<MemoryFile*>(TIFFClientdata(in))->data.size());
     for (uint32_t i = 0; i < pieces; ++i) {
         const uint64_t size = counts[i];
+        // A declared count beyond the file's end would only allocate in vain.
+        if (size > inputSize) {
+            if (reason)
+                *reason = QStringLiteral("a TIFF page is truncated");
+            return false;
+        }
         buffer.resize(static_cast<size_t>(std::max<uint64_t>(size, 1)));
         const tmsize_t got = tiled ? TIFFReadRawTile(in, i, buffer.data(), static_cast<tmsize_t>(size))
                                    : TIFFReadRawStrip(in, i, buffer.data(), static_cast<tmsize_t>(size));

@@ -7,11 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 using namespace testsupport;
 
 // Every input a fuzz target once failed on, and the hand-written seeds, fed
 // to the same entry point again: under the sanitizer build a fault that
-// comes back stops the test.
+// comes back stops the test, and a memory blow-up shows in the peak size.
 TEST(FuzzRegressionTest, KeptFindingsAndSeedsRunCleanly)
 {
     FuzzEntryPoints::setUp(false);
@@ -32,4 +34,7 @@ TEST(FuzzRegressionTest, KeptFindingsAndSeedsRunCleanly)
         }
     }
     EXPECT_GT(replayed, 0);
+    rusage usage{};
+    ASSERT_EQ(::getrusage(RUSAGE_SELF, &usage), 0);
+    EXPECT_LT(usage.ru_maxrss, 1536L * 1024) << "peak resident size in KiB";
 }
