@@ -6,6 +6,7 @@
 #include "model/MetaDictProperty.h"
 #include "platform/ImageSource.h"
 #include "platform/ImageWriter.h"
+#include "platform/ResourceLimits.h"
 #include "platform/SafeFileReplacer.h"
 
 #include <QDir>
@@ -160,6 +161,10 @@ void MetaFileImage::load()
     m_sourceProperties.reset();
     if (!readAttributes())
         return;
+    if (const auto tooLarge = ResourceLimits::checkImageFileSize(m_size)) {
+        logger().error(QStringLiteral("-> Not cleaned ") + m_fileUrl + QStringLiteral(": ") + *tooLarge);
+        return;
+    }
 
     const QByteArray* bytes = currentBytes();
     if (bytes && !m_source)
@@ -170,6 +175,11 @@ void MetaFileImage::load()
         return;
     }
     m_count = m_source->count();
+    if (const auto tooMany = ResourceLimits::checkImageCount(m_count)) {
+        logger().error(QStringLiteral("-> Not cleaned ") + m_fileUrl + QStringLiteral(": ") + *tooMany);
+        m_source.reset();
+        return;
+    }
     m_imageType = m_source->typeIdentifier();
     m_sourceProperties = m_source->properties();
 
