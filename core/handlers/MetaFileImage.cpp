@@ -5,6 +5,7 @@
 #include "model/Hasher.h"
 #include "model/MetaDictProperty.h"
 #include "platform/ImageSource.h"
+#include "platform/FaultInjection.h"
 #include "platform/ImageWriter.h"
 #include "platform/ResourceLimits.h"
 #include "platform/SafeFileReplacer.h"
@@ -129,7 +130,7 @@ const QByteArray* MetaFileImage::currentBytes()
         && m_snapshot->inode == identity->inode && m_snapshot->device == identity->device)
         return &m_snapshot->bytes;
     QFile file(m_fileUrl);
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (FaultInjection::fail(FaultInjection::Point::Read) || !file.open(QIODevice::ReadOnly)) {
         m_snapshot.reset();
         return nullptr;
     }

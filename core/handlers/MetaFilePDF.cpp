@@ -1,7 +1,9 @@
 #include "handlers/MetaFilePDF.h"
 
 #include "engine/Logger.h"
+#include "platform/FaultInjection.h"
 #include "platform/PdfDocument.h"
+#include "platform/TemporaryFileSweeper.h"
 #include "platform/XmpEraser.h"
 
 #include <QDir>
@@ -51,9 +53,9 @@ bool syncPath(const QString& path, int flags)
 // Replaces `target` by `source` in one step, after the data is on disk.
 bool renameOver(const QString& source, const QString& target)
 {
-    if (!syncPath(source, O_RDONLY))
+    if (FaultInjection::fail(FaultInjection::Point::Fsync) || !syncPath(source, O_RDONLY))
         return false;
-    if (std::rename(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) != 0)
+    if (FaultInjection::fail(FaultInjection::Point::Rename) || std::rename(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) != 0)
         return false;
     syncPath(QFileInfo(target).absolutePath(), O_RDONLY | O_DIRECTORY);
     return true;
@@ -117,8 +119,9 @@ bool MetaFilePDF::clearProperties(
         return fail(QStringLiteral("%1: not cleaned, the page tree cannot be read (%2)").arg(m_fileName, reason));
 
     const QFileInfo targetInfo(target);
-    QTemporaryFile temp(
-        targetInfo.absolutePath() + QStringLiteral("/.") + targetInfo.fileName() + QStringLiteral(".XXXXXX"));
+    TemporaryFileSweeper::sweep(targetInfo.absolutePath());
+    QTemporaryFile temp(QFile::decodeName(TemporaryFileSweeper::temporaryPattern(
+        QFile::encodeName(targetInfo.absolutePath()), QFile::encodeName(targetInfo.fileName()))));
     if (!temp.open())
         return fail(QStringLiteral("%1: not cleaned, cannot write in %2").arg(m_fileName, targetInfo.absolutePath()));
     temp.close();
