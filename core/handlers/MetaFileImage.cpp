@@ -247,6 +247,11 @@ bool MetaFileImage::clearProperties(const CleaningInfo& info, const std::optiona
         m_lastWritten.clear();
         return false;
     }
+    // The input as it was read for the copy: a file that changes meanwhile
+    // (still being written, replaced) is not overwritten with an older state.
+    Identity readAs;
+    if (m_snapshot)
+        readAs = Identity{m_snapshot->size, m_snapshot->modifiedNs, m_snapshot->inode, m_snapshot->device};
     const QString cleanedPath = joined(folder, name);
     const QByteArray cleanedBytes = std::exchange(m_lastWritten, QByteArray());
     const QString destination = outputFolderUrl ? joined(*outputFolderUrl, name) : m_fileUrl;
@@ -274,6 +279,16 @@ bool MetaFileImage::clearProperties(const CleaningInfo& info, const std::optiona
     }
 
     QString error;
+    const auto now = identityOf(m_fileUrl);
+    if (readAs.size < 0 || !now || now->size != readAs.size || now->modifiedNs != readAs.modifiedNs
+        || now->inode != readAs.inode || now->device != readAs.device) {
+        logger().error(QStringLiteral("-> Error saving edited image for ") + m_fileUrl
+                       + QStringLiteral(": the file changed while it was cleaned"));
+        QFile::remove(cleanedPath);
+        m_lastClearedKeys.clear();
+        m_snapshot.reset();
+        return false;
+    }
     // Renamed over the destination in one step: the input stays whole until
     // its replacement is complete.
     if (!replacement.commit(&error)) {
