@@ -4,8 +4,8 @@
 #include "engine/Settings.h"
 #include "model/Hasher.h"
 #include "model/MetaDictProperty.h"
-#include "platform/ImageSource.h"
 #include "platform/FaultInjection.h"
+#include "platform/ImageSource.h"
 #include "platform/ImageWriter.h"
 #include "platform/ResourceLimits.h"
 #include "platform/SafeFileReplacer.h"
@@ -251,7 +251,7 @@ bool MetaFileImage::clearProperties(const CleaningInfo& info, const std::optiona
     // (still being written, replaced) is not overwritten with an older state.
     Identity readAs;
     if (m_snapshot)
-        readAs = Identity{m_snapshot->size, m_snapshot->modifiedNs, m_snapshot->inode, m_snapshot->device};
+        readAs = Identity { m_snapshot->size, m_snapshot->modifiedNs, m_snapshot->inode, m_snapshot->device };
     const QString cleanedPath = joined(folder, name);
     const QByteArray cleanedBytes = std::exchange(m_lastWritten, QByteArray());
     const QString destination = outputFolderUrl ? joined(*outputFolderUrl, name) : m_fileUrl;
@@ -283,7 +283,7 @@ bool MetaFileImage::clearProperties(const CleaningInfo& info, const std::optiona
     if (readAs.size < 0 || !now || now->size != readAs.size || now->modifiedNs != readAs.modifiedNs
         || now->inode != readAs.inode || now->device != readAs.device) {
         logger().error(QStringLiteral("-> Error saving edited image for ") + m_fileUrl
-                       + QStringLiteral(": the file changed while it was cleaned"));
+            + QStringLiteral(": the file changed while it was cleaned"));
         QFile::remove(cleanedPath);
         m_lastClearedKeys.clear();
         m_snapshot.reset();

@@ -55,7 +55,8 @@ bool renameOver(const QString& source, const QString& target)
 {
     if (FaultInjection::fail(FaultInjection::Point::Fsync) || !syncPath(source, O_RDONLY))
         return false;
-    if (FaultInjection::fail(FaultInjection::Point::Rename) || std::rename(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) != 0)
+    if (FaultInjection::fail(FaultInjection::Point::Rename)
+        || std::rename(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) != 0)
         return false;
     syncPath(QFileInfo(target).absolutePath(), O_RDONLY | O_DIRECTORY);
     return true;

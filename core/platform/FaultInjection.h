@@ -10,9 +10,9 @@ class FaultInjection
 public:
     enum class Point
     {
-        Read,   // reading the input
-        Write,  // writing the new content
-        Fsync,  // flushing it to the disk
+        Read, // reading the input
+        Write, // writing the new content
+        Fsync, // flushing it to the disk
         Rename, // putting it in place
     };
 

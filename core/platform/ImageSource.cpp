@@ -106,7 +106,7 @@ std::vector<uint64_t> tiffPageOffsets(const QByteArray& bytes)
         return offsets;
     do {
         offsets.push_back(TIFFCurrentDirOffset(tiff));
-    // One page past the bound is enough for the caller to refuse the file.
+        // One page past the bound is enough for the caller to refuse the file.
     } while (offsets.size() <= ResourceLimits::maxImagesPerFile && TIFFReadDirectory(tiff));
     TIFFClose(tiff);
     return offsets;

@@ -25,7 +25,8 @@ QString errnoText(const char* what)
 bool writeFully(int fd, const char* data, qint64 size)
 {
     while (size > 0) {
-        const ssize_t n = FaultInjection::fail(FaultInjection::Point::Write) ? -1 : ::write(fd, data, static_cast<size_t>(size));
+        const ssize_t n
+            = FaultInjection::fail(FaultInjection::Point::Write) ? -1 : ::write(fd, data, static_cast<size_t>(size));
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -136,9 +137,19 @@ bool SafeFileReplacer::Prepared::commit(QString* error)
         return fail(m_error.isEmpty() ? QStringLiteral("nothing prepared") : m_error);
     if (m_flush && (FaultInjection::fail(FaultInjection::Point::Fsync) || ::fsync(m_fd) != 0))
         return fail(errnoText("cannot flush the new content"));
-    if (::close(std::exchange(m_fd, -1)) != 0)
+    // Keeps the temporary's lock (see TemporaryFileSweeper) until it is renamed.
+    const int lockHolder = ::dup(m_fd);
+    if (::close(std::exchange(m_fd, -1)) != 0) {
+        ::close(lockHolder);
         return fail(errnoText("cannot close the new content"));
-    if (FaultInjection::fail(FaultInjection::Point::Rename) || ::rename(m_temporary.constData(), m_target.constData()) != 0)
+    }
+    const bool renamed = !FaultInjection::fail(FaultInjection::Point::Rename)
+        && ::rename(m_temporary.constData(), m_target.constData()) == 0;
+    const int renameError = errno;
+    if (lockHolder >= 0)
+        ::close(lockHolder);
+    errno = renameError;
+    if (!renamed)
         return fail(errnoText("cannot rename the new content over the destination"));
     m_temporary.clear();
     // The folder is not flushed: until the rename reaches the disk, a crash
