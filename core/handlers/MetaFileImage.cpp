@@ -4,11 +4,13 @@
 #include "engine/Settings.h"
 #include "model/Hasher.h"
 #include "model/MetaDictProperty.h"
+#include "platform/FaultInjection.h"
 #include "platform/HeifBoxRewriter.h"
 #include "platform/ImageLeftoverProbe.h"
 #include "platform/ImageSource.h"
 #include "platform/ImageWriter.h"
 #include "platform/OriginAttributes.h"
+#include "platform/ResourceLimits.h"
 #include "platform/SafeFileReplacer.h"
 
 #include <QDir>
@@ -131,7 +133,7 @@ const QByteArray* MetaFileImage::currentBytes()
         && m_snapshot->inode == identity->inode && m_snapshot->device == identity->device)
         return &m_snapshot->bytes;
     QFile file(m_fileUrl);
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (FaultInjection::fail(FaultInjection::Point::Read) || !file.open(QIODevice::ReadOnly)) {
         m_snapshot.reset();
         return nullptr;
     }
@@ -163,6 +165,10 @@ void MetaFileImage::load()
     m_sourceProperties.reset();
     if (!readAttributes())
         return;
+    if (const auto tooLarge = ResourceLimits::checkImageFileSize(m_size)) {
+        logger().error(QStringLiteral("-> Not cleaned ") + m_fileUrl + QStringLiteral(": ") + *tooLarge);
+        return;
+    }
 
     const QByteArray* bytes = currentBytes();
     if (bytes && !m_source)
@@ -173,6 +179,11 @@ void MetaFileImage::load()
         return;
     }
     m_count = m_source->count();
+    if (const auto tooMany = ResourceLimits::checkImageCount(m_count)) {
+        logger().error(QStringLiteral("-> Not cleaned ") + m_fileUrl + QStringLiteral(": ") + *tooMany);
+        m_source.reset();
+        return;
+    }
     m_imageType = m_source->typeIdentifier();
     m_sourceProperties = m_source->properties();
 
@@ -252,6 +263,11 @@ bool MetaFileImage::clearProperties(const CleaningInfo& info, const std::optiona
         m_lastCleanFailed = true;
         return false;
     }
+    // The input as it was read for the copy: a file that changes meanwhile
+    // (still being written, replaced) is not overwritten with an older state.
+    Identity readAs;
+    if (m_snapshot)
+        readAs = Identity { m_snapshot->size, m_snapshot->modifiedNs, m_snapshot->inode, m_snapshot->device };
     const QString cleanedPath = joined(folder, name);
     const QByteArray cleanedBytes = std::exchange(m_lastWritten, QByteArray());
     const QString destination = outputFolderUrl ? joined(*outputFolderUrl, name) : m_fileUrl;
@@ -289,6 +305,16 @@ bool MetaFileImage::clearProperties(const CleaningInfo& info, const std::optiona
     }
 
     QString error;
+    const auto now = identityOf(m_fileUrl);
+    if (readAs.size < 0 || !now || now->size != readAs.size || now->modifiedNs != readAs.modifiedNs
+        || now->inode != readAs.inode || now->device != readAs.device) {
+        logger().error(QStringLiteral("-> Error saving edited image for ") + m_fileUrl
+            + QStringLiteral(": the file changed while it was cleaned"));
+        QFile::remove(cleanedPath);
+        m_lastClearedKeys.clear();
+        m_snapshot.reset();
+        return false;
+    }
     // Renamed over the destination in one step: the input stays whole until
     // its replacement is complete.
     if (!replacement.commit(&error)) {

@@ -4,6 +4,7 @@
 #include "platform/OriginAttributes.h"
 #include "platform/PdfDocument.h"
 #include "platform/SafeFileReplacer.h"
+#include "platform/TemporaryFileSweeper.h"
 #include "platform/XmpEraser.h"
 
 #include <QDir>
@@ -100,8 +101,9 @@ bool MetaFilePDF::clearProperties(
         return fail(QStringLiteral("%1: not cleaned, the page tree cannot be read (%2)").arg(m_fileName, reason));
 
     const QFileInfo targetInfo(target);
-    QTemporaryFile temp(
-        targetInfo.absolutePath() + QStringLiteral("/.") + targetInfo.fileName() + QStringLiteral(".XXXXXX"));
+    TemporaryFileSweeper::sweep(targetInfo.absolutePath());
+    QTemporaryFile temp(QFile::decodeName(TemporaryFileSweeper::temporaryPattern(
+        QFile::encodeName(targetInfo.absolutePath()), QFile::encodeName(targetInfo.fileName()))));
     if (!temp.open())
         return fail(QStringLiteral("%1: not cleaned, cannot write in %2").arg(m_fileName, targetInfo.absolutePath()));
     temp.close();

@@ -1,5 +1,7 @@
 #include "platform/ImageReencoder.h"
 
+#include "platform/ResourceLimits.h"
+
 #include <vips/vips8>
 
 #include <mutex>
@@ -76,6 +78,12 @@ std::optional<QByteArray> ImageReencoder::reencode(const QByteArray& bytes, cons
             loadOptions->set("n", -1);
         vips::VImage image = vips::VImage::new_from_buffer(bytes.constData(), static_cast<size_t>(bytes.size()), "",
                                                            loadOptions);
+        // Only the header is read so far; a decompression bomb stops here.
+        if (const auto tooMany = ResourceLimits::checkDecodedPixels(image.width(), image.height())) {
+            if (reason)
+                *reason = *tooMany;
+            return std::nullopt;
+        }
         image = image.copy();
         static const char* const kept[] = {"orientation", "page-height", "n-pages", "delay", "loop", "gif-delay",
                                            "gif-loop", "resolution-unit", "background", "palette-bit-depth"};

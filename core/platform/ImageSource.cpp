@@ -5,6 +5,7 @@
 #include "platform/ImageMetadataNative.h"
 #include "platform/PlatformLibraries.h"
 #include "platform/PngTextChunks.h"
+#include "platform/ResourceLimits.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -105,7 +106,8 @@ std::vector<uint64_t> tiffPageOffsets(const QByteArray& bytes)
         return offsets;
     do {
         offsets.push_back(TIFFCurrentDirOffset(tiff));
-    } while (offsets.size() < 100000 && TIFFReadDirectory(tiff));
+        // One page past the bound is enough for the caller to refuse the file.
+    } while (offsets.size() <= ResourceLimits::maxImagesPerFile && TIFFReadDirectory(tiff));
     TIFFClose(tiff);
     return offsets;
 }
@@ -254,12 +256,15 @@ void readTiffPages(const QByteArray& bytes, std::vector<Image>& images)
     if (offsets.size() < 2 || bytes.size() < 8 || (bytes[2] != 42 && bytes[3] != 42))
         return;
     const bool littleEndian = bytes[0] == 'I';
+    // Exiv2 walks the whole chain from each page on: beyond the bound the
+    // pages are only counted, and the file is refused.
+    const bool tooMany = offsets.size() > ResourceLimits::maxImagesPerFile;
     QByteArray page = bytes;
     char* data = page.data();
     for (size_t i = 1; i < offsets.size(); ++i) {
         Image image;
         const uint64_t offset = offsets[i];
-        if (offset > 0xffffffffu) {
+        if (offset > 0xffffffffu || tooMany) {
             image.readable = false;
             images.push_back(std::move(image));
             continue;

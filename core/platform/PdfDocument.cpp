@@ -1,5 +1,7 @@
 #include "platform/PdfDocument.h"
 
+#include "platform/ResourceLimits.h"
+
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFExc.hh>
 #include <qpdf/QPDFObjectHandle.hh>
@@ -8,6 +10,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QTimeZone>
 
 #include <exception>
@@ -150,6 +153,16 @@ QString describe(const std::exception& e)
     return QString::fromUtf8(e.what());
 }
 
+// What the cross-reference data holds or the trailer declares, whichever is more.
+qint64 declaredObjectCount(QPDF& pdf)
+{
+    qint64 count = static_cast<qint64>(pdf.getXRefTable().size());
+    QPDFObjectHandle size = pdf.getTrailer().getKey("/Size");
+    if (size.isInteger())
+        count = std::max<qint64>(count, size.getIntValue());
+    return count;
+}
+
 } // namespace
 
 struct PdfDocument::Impl
@@ -187,7 +200,11 @@ std::unique_ptr<PdfDocument> PdfDocument::open(const QString& path, OpenFailure*
         // The empty user password only: a document that needs a real one is
         // left alone rather than decrypted.
         const QByteArray fileName = QFile::encodeName(path);
+        if (const auto tooLarge = ResourceLimits::checkPdfFileSize(QFileInfo(path).size()))
+            return fail(OpenFailure::NotReadable, *tooLarge);
         impl->pdf->processFile(fileName.constData(), "");
+        if (const auto tooMany = ResourceLimits::checkPdfObjects(declaredObjectCount(*impl->pdf)))
+            return fail(OpenFailure::NotReadable, *tooMany);
         // Reading the trailer and the information dictionary up front means
         // a damaged file fails here, not halfway through a later step.
         impl->info();

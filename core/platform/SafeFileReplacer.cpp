@@ -1,6 +1,8 @@
 #include "platform/SafeFileReplacer.h"
 
+#include "platform/FaultInjection.h"
 #include "platform/OriginAttributes.h"
+#include "platform/TemporaryFileSweeper.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -24,7 +26,8 @@ QString errnoText(const char* what)
 bool writeFully(int fd, const char* data, qint64 size)
 {
     while (size > 0) {
-        const ssize_t n = ::write(fd, data, static_cast<size_t>(size));
+        const ssize_t n
+            = FaultInjection::fail(FaultInjection::Point::Write) ? -1 : ::write(fd, data, static_cast<size_t>(size));
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -99,7 +102,8 @@ SafeFileReplacer::Prepared SafeFileReplacer::prepare(const QString& destination,
     }
     const QByteArray folder = QFile::encodeName(info.absolutePath());
     prepared.m_target = QFile::encodeName(info.absoluteFilePath());
-    QByteArray pattern = folder + "/." + QFile::encodeName(info.fileName()) + ".nixora-XXXXXX";
+    QByteArray pattern = TemporaryFileSweeper::temporaryPattern(folder, QFile::encodeName(info.fileName()));
+    TemporaryFileSweeper::sweep(info.absolutePath());
 
     struct stat original
     {
@@ -114,6 +118,7 @@ SafeFileReplacer::Prepared SafeFileReplacer::prepare(const QString& destination,
     }
     prepared.m_fd = fd;
     prepared.m_temporary = pattern;
+    TemporaryFileSweeper::hold(fd);
     auto fail = [&](const char* what) {
         prepared.m_error = errnoText(what);
         prepared.discard();
@@ -150,16 +155,29 @@ bool SafeFileReplacer::Prepared::commit(QString* error)
     };
     if (m_fd < 0)
         return fail(m_error.isEmpty() ? QStringLiteral("nothing prepared") : m_error);
-    if (m_flush && ::fsync(m_fd) != 0)
+    if (m_flush && (FaultInjection::fail(FaultInjection::Point::Fsync) || ::fsync(m_fd) != 0))
         return fail(errnoText("cannot flush the new content"));
-    if (::close(std::exchange(m_fd, -1)) != 0)
+    // Keeps the temporary's lock (see TemporaryFileSweeper) until it is renamed.
+    const int lockHolder = ::dup(m_fd);
+    if (::close(std::exchange(m_fd, -1)) != 0) {
+        ::close(lockHolder);
         return fail(errnoText("cannot close the new content"));
+    }
     struct stat target
     {
     };
-    if (::stat(m_target.constData(), &target) == 0 && S_ISREG(target.st_mode) && target.st_nlink > 1)
+    if (::stat(m_target.constData(), &target) == 0 && S_ISREG(target.st_mode) && target.st_nlink > 1) {
+        if (lockHolder >= 0)
+            ::close(lockHolder);
         return writeInPlace(error);
-    if (::rename(m_temporary.constData(), m_target.constData()) != 0)
+    }
+    const bool renamed = !FaultInjection::fail(FaultInjection::Point::Rename)
+        && ::rename(m_temporary.constData(), m_target.constData()) == 0;
+    const int renameError = errno;
+    if (lockHolder >= 0)
+        ::close(lockHolder);
+    errno = renameError;
+    if (!renamed)
         return fail(errnoText("cannot rename the new content over the destination"));
     m_temporary.clear();
     // The folder is not flushed: until the rename reaches the disk, a crash

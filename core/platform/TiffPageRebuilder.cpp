@@ -214,8 +214,15 @@ bool copyPage(TIFF* in, TIFF* out, const TiffPageRebuilder::Options& options, QS
         return false;
     }
     std::vector<unsigned char> buffer;
+    const auto inputSize = static_cast<uint64_t>(static_cast<MemoryFile*>(TIFFClientdata(in))->data.size());
     for (uint32_t i = 0; i < pieces; ++i) {
         const uint64_t size = counts[i];
+        // A declared count beyond the file's end would only allocate in vain.
+        if (size > inputSize) {
+            if (reason)
+                *reason = QStringLiteral("a TIFF page is truncated");
+            return false;
+        }
         buffer.resize(static_cast<size_t>(std::max<uint64_t>(size, 1)));
         const tmsize_t got = tiled ? TIFFReadRawTile(in, i, buffer.data(), static_cast<tmsize_t>(size))
                                    : TIFFReadRawStrip(in, i, buffer.data(), static_cast<tmsize_t>(size));
@@ -281,7 +288,7 @@ std::optional<QByteArray> TiffPageRebuilder::rebuild(const QByteArray& bytes, co
     MemoryFile output;
     std::string mode = "w";
     mode += TIFFIsBigEndian(in.get()) ? "b" : "l";
-    if (bytes.size() > 2 && bytes.at(2) == 43) // BigTIFF version number
+    if (TIFFIsBigTIFF(in.get()))
         mode += "8";
     {
         TiffPtr out(openMemory(output, mode.c_str()));

@@ -1,0 +1,52 @@
+#include "platform/ResourceLimits.h"
+
+namespace {
+
+QString mebibytes(qint64 bytes)
+{
+    return QString::number(bytes / (1024 * 1024)) + QStringLiteral(" MiB");
+}
+
+} // namespace
+
+std::optional<QString> ResourceLimits::checkImageFileSize(qint64 bytes)
+{
+    if (bytes <= maxImageFileBytes)
+        return std::nullopt;
+    return QStringLiteral("the image file is too large (") + mebibytes(bytes) + QStringLiteral("; at most ")
+        + mebibytes(maxImageFileBytes) + QStringLiteral(" are cleaned)");
+}
+
+std::optional<QString> ResourceLimits::checkPdfFileSize(qint64 bytes)
+{
+    if (bytes <= maxPdfFileBytes)
+        return std::nullopt;
+    return QStringLiteral("the PDF document is too large (") + mebibytes(bytes) + QStringLiteral("; at most ")
+        + mebibytes(maxPdfFileBytes) + QStringLiteral(" are cleaned)");
+}
+
+std::optional<QString> ResourceLimits::checkDecodedPixels(qint64 width, qint64 height)
+{
+    // Both come from the file's header; a negative or absurd value is refused too.
+    if (width >= 0 && height >= 0 && (width == 0 || height <= maxDecodedPixels / width))
+        return std::nullopt;
+    return QStringLiteral("the image declares too many pixels to decode (") + QString::number(width)
+        + QStringLiteral(" x ") + QString::number(height) + QStringLiteral("; at most ")
+        + QString::number(maxDecodedPixels / 1000000) + QStringLiteral(" million)");
+}
+
+std::optional<QString> ResourceLimits::checkImageCount(qint64 count)
+{
+    if (count <= maxImagesPerFile)
+        return std::nullopt;
+    return QStringLiteral("the file holds too many images (") + QString::number(count) + QStringLiteral("; at most ")
+        + QString::number(maxImagesPerFile) + QStringLiteral(")");
+}
+
+std::optional<QString> ResourceLimits::checkPdfObjects(qint64 count)
+{
+    if (count <= maxPdfObjects)
+        return std::nullopt;
+    return QStringLiteral("the PDF document has too many objects (") + QString::number(count)
+        + QStringLiteral("; at most ") + QString::number(maxPdfObjects) + QStringLiteral(")");
+}

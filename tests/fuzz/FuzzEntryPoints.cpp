@@ -1,0 +1,265 @@
+#include "FuzzEntryPoints.h"
+
+#include "CommandLineOptions.h"
+#include "InputNormaliser.h"
+#include "engine/LogInfo.h"
+#include "engine/Settings.h"
+#include "engine/UserDefaults.h"
+#include "model/MetaFile.h"
+#include "platform/ImageLeftoverStripper.h"
+#include "platform/ImageSource.h"
+#include "platform/ImageWriter.h"
+#include "platform/PdfDocument.h"
+#include "platform/TiffPageRebuilder.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+QString& scratch()
+{
+    static QString path;
+    return path;
+}
+
+QByteArray bytesOf(const uint8_t* data, size_t size)
+{
+    return QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+}
+
+// A file of this run's scratch folder holding `bytes`.
+QString writeInput(const QString& name, const QByteArray& bytes)
+{
+    const QString path = QDir(scratch()).filePath(name);
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(bytes);
+    return path;
+}
+
+// The suffix the factory needs to pick the handler that reads `bytes`.
+QString suffixFor(const QByteArray& bytes)
+{
+    if (bytes.startsWith("%PDF"))
+        return QStringLiteral("pdf");
+    if (bytes.startsWith("\x89PNG"))
+        return QStringLiteral("png");
+    if (bytes.startsWith("II") || bytes.startsWith("MM"))
+        return QStringLiteral("tiff");
+    if (bytes.startsWith("RIFF"))
+        return QStringLiteral("webp");
+    if (bytes.mid(4, 4) == "ftyp")
+        return QStringLiteral("heic");
+    return QStringLiteral("jpg");
+}
+
+void removeOutputs(const QString& folder)
+{
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+}
+
+} // namespace
+
+void FuzzEntryPoints::setUp(bool silenceStandardOutput)
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    static QTemporaryDir root(QDir::tempPath() + QStringLiteral("/nixora-fuzz-XXXXXX"));
+    scratch() = root.path() + QStringLiteral("/work");
+    QDir().mkpath(scratch());
+    for (const char* name : { "HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "TMPDIR" }) {
+        const QString folder = root.path() + QLatin1Char('/') + QString::fromLatin1(name);
+        QDir().mkpath(folder);
+        qputenv(name, QFile::encodeName(folder));
+    }
+    if (silenceStandardOutput) {
+        std::fflush(stdout);
+        const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (null >= 0) {
+            ::dup2(null, STDOUT_FILENO);
+            ::close(null);
+        }
+    }
+}
+
+const std::vector<FuzzEntryPoints::Target>& FuzzEntryPoints::targets()
+{
+    static const std::vector<Target> all = {
+        { "leftover_walkers", leftoverWalkers },
+        { "image_jpeg", imageClearAll },
+        { "image_png", imageClearAll },
+        { "image_tiff", imageClearAll },
+        { "image_webp", imageClearAll },
+        { "image_heif", imageClearAll },
+        { "tiff_rebuilder", tiffRebuilder },
+        { "pdf_clearing", pdfClearing },
+        { "metadata_tree", metadataTree },
+        { "settings_store", settingsStore },
+        { "activity_log", activityLog },
+        { "command_line", commandLine },
+    };
+    return all;
+}
+
+void FuzzEntryPoints::leftoverWalkers(const uint8_t* data, size_t size)
+{
+    const QByteArray bytes = bytesOf(data, size);
+    ImageLeftoverStripper::Options all;
+    all.everything = true;
+    all.xmp = true;
+    all.colorProfile = true;
+    all.pngExif = true;
+    all.pngTextKeywords = { QByteArrayLiteral("Author"), QByteArrayLiteral("Comment") };
+    ImageLeftoverStripper::Options extended;
+    extended.extendedXmp = true;
+    for (const auto& options : { all, extended }) {
+        (void)ImageLeftoverStripper::strip(bytes, options);
+        (void)ImageLeftoverStripper::stripJpeg(bytes, options);
+        (void)ImageLeftoverStripper::stripPng(bytes, options);
+    }
+}
+
+void FuzzEntryPoints::imageClearAll(const uint8_t* data, size_t size)
+{
+    const QByteArray bytes = bytesOf(data, size);
+    const auto source = ImageSource::openData(bytes, QStringLiteral("fuzz"));
+    if (!source)
+        return;
+    (void)source->typeIdentifier();
+    (void)source->properties();
+    std::shared_ptr<const ImageMetadata> first;
+    for (int i = 0; i < source->count() && i < 8; ++i) {
+        const auto metadata = source->metadataAtIndex(i);
+        if (i == 0)
+            first = metadata;
+        if (metadata)
+            (void)metadata->mutableCopy();
+        (void)source->propertiesAtIndex(i);
+    }
+    if (!ImageWriter::canWrite(bytes))
+        return;
+    ImageWriter::Options options;
+    options.excludeXMP = true;
+    options.excludeGPS = true;
+    options.replaceMetadata = true;
+    options.embedThumbnail = false;
+    options.clearAll = true;
+    options.original = first;
+    (void)ImageWriter::copyImage(bytes, options);
+    // Decoding and encoding again is the slow part; every eighth input is enough
+    // to keep the re-encode way under fire without starving the parsers.
+    if (size % 8 == 0)
+        (void)ImageWriter::reencodeWithoutProfile(bytes);
+}
+
+void FuzzEntryPoints::tiffRebuilder(const uint8_t* data, size_t size)
+{
+    const QByteArray bytes = bytesOf(data, size);
+    (void)TiffPageRebuilder::pageCount(bytes);
+    TiffPageRebuilder::Options options;
+    options.namePatterns = { QStringLiteral("*gps*"), QStringLiteral("Artist") };
+    (void)TiffPageRebuilder::rebuild(bytes, options);
+    options.everything = true;
+    options.colorProfile = true;
+    (void)TiffPageRebuilder::rebuild(bytes, options);
+}
+
+void FuzzEntryPoints::pdfClearing(const uint8_t* data, size_t size)
+{
+    const QString path = writeInput(QStringLiteral("input.pdf"), bytesOf(data, size));
+    const QString output = QDir(scratch()).filePath(QStringLiteral("out"));
+    removeOutputs(output);
+    {
+        auto document = PdfDocument::open(path);
+        if (document) {
+            (void)document->documentAttributes();
+            document->setDocumentAttributes({});
+            (void)document->removeXmpMetadataStreams();
+            (void)document->write(QDir(output).filePath(QStringLiteral("direct.pdf")));
+        }
+    }
+    const auto file = MetaFile::create(path);
+    CleaningInfo info;
+    info.clearAllProperties = true;
+    (void)file->displayValues();
+    (void)file->clearProperties(info, output, QDateTime::fromSecsSinceEpoch(0));
+}
+
+void FuzzEntryPoints::metadataTree(const uint8_t* data, size_t size)
+{
+    const QByteArray bytes = bytesOf(data, size);
+    const QString path = writeInput(QStringLiteral("input.") + suffixFor(bytes), bytes);
+    const auto file = MetaFile::create(path);
+    for (const auto& property : file->properties())
+        property->printTree(0);
+    (void)file->displayNames();
+    (void)file->displayValues();
+    std::fflush(stdout);
+}
+
+void FuzzEntryPoints::settingsStore(const uint8_t* data, size_t size)
+{
+    const QString folder = QDir(scratch()).filePath(QStringLiteral("settings"));
+    QDir().mkpath(folder);
+    const QString domain = QStringLiteral("fuzzed");
+    QFile file(QDir(folder).filePath(domain + QStringLiteral(".json")));
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(bytesOf(data, size));
+    file.close();
+    UserDefaults defaults(domain, folder);
+    for (const QString& key : defaults.keys()) {
+        (void)defaults.value(key);
+        (void)defaults.boolValue(key);
+        (void)defaults.integerValue(key);
+        (void)defaults.stringValue(key);
+        (void)defaults.stringListValue(key);
+        (void)defaults.dataValue(key);
+    }
+    // The same text as the settings of a program.
+    const QString configFolder = qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/nixora");
+    QDir().mkpath(configFolder);
+    QFile settingsFile(configFolder + QStringLiteral("/fuzzed-settings.json"));
+    if (settingsFile.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        settingsFile.write(bytesOf(data, size));
+    settingsFile.close();
+    Settings settings(QStringLiteral("fuzzed-settings"));
+    (void)settings.cleaningInfo();
+    (void)settings.customOutputURL();
+    (void)settings.backupURL();
+}
+
+void FuzzEntryPoints::activityLog(const uint8_t* data, size_t size)
+{
+    const QString path = writeInput(QStringLiteral("2026-01-01 00-00-00.log"), bytesOf(data, size));
+    LogInfo log(path);
+    (void)log.date();
+    (void)log.logs();
+    (void)log.visibleRows();
+    (void)log.text();
+}
+
+void FuzzEntryPoints::commandLine(const uint8_t* data, size_t size)
+{
+    // Arguments are separated by NUL bytes, as the kernel hands them over.
+    QStringList arguments;
+    for (const QByteArray& part : bytesOf(data, size).split('\0'))
+        arguments.append(QString::fromLocal8Bit(part));
+    const CommandLineOptions options = CommandLineOptions::parse(arguments);
+    (void)options.cleaningInfo();
+    for (const QString& input : options.inputs)
+        (void)InputNormaliser::normalise(input, QStringLiteral("/work/folder"));
+}
