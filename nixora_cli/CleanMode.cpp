@@ -1,7 +1,7 @@
 #include "CleanMode.h"
 
 #include "StandardOutput.h"
-#include "model/Hasher.h"
+#include "platform/Hasher.h"
 #include "model/MetaFile.h"
 
 #include <QFile>

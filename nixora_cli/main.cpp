@@ -1,5 +1,5 @@
 #include "CommandLineTool.h"
-#include "model/Hasher.h"
+#include "platform/Hasher.h"
 
 #include <QCoreApplication>
 

@@ -1,6 +1,6 @@
 #include "engine/CleaningQueue.h"
 
-#include "engine/Logger.h"
+#include "diagnostics/Logger.h"
 #include "engine/Settings.h"
 #include "model/DateConverterTool.h"
 #include "model/MetaFile.h"

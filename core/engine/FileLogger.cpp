@@ -1,7 +1,7 @@
 #include "engine/FileLogger.h"
 
 #include "engine/FolderPruner.h"
-#include "engine/LoggingSystem.h"
+#include "diagnostics/LoggingSystem.h"
 #include "engine/Settings.h"
 
 #include <QFile>

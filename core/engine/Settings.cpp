@@ -1,7 +1,7 @@
 #include "engine/Settings.h"
 
 #include "engine/Bookmark.h"
-#include "engine/Logger.h"
+#include "diagnostics/Logger.h"
 #include "engine/PrivateFolder.h"
 #include "engine/UserDefaults.h"
 #include "model/VersionInfo.h"

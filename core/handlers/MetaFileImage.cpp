@@ -1,8 +1,8 @@
 #include "handlers/MetaFileImage.h"
 
-#include "engine/Logger.h"
+#include "diagnostics/Logger.h"
 #include "engine/Settings.h"
-#include "model/Hasher.h"
+#include "platform/Hasher.h"
 #include "model/MetaDictProperty.h"
 #include "platform/ImageSource.h"
 #include "platform/ImageWriter.h"

@@ -1,6 +1,6 @@
 #include "handlers/MetaFilePDF.h"
 
-#include "engine/Logger.h"
+#include "diagnostics/Logger.h"
 #include "platform/PdfDocument.h"
 #include "platform/XmpEraser.h"
 

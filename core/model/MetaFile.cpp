@@ -4,7 +4,7 @@
 #include "handlers/MetaFileOffice.h"
 #include "handlers/MetaFilePDF.h"
 #include "model/DateConverterTool.h"
-#include "model/Hasher.h"
+#include "platform/Hasher.h"
 #include "model/HumanReadableTool.h"
 #include "model/MetaDictProperty.h"
 #include "model/MetaFileUtils.h"

@@ -1,10 +1,10 @@
 #include "platform/ImageSource.h"
 
-#include "engine/Logger.h"
-#include "platform/ImageMetadataBuilder.h"
-#include "platform/ImageMetadataNative.h"
-#include "platform/PlatformLibraries.h"
-#include "platform/PngTextChunks.h"
+#include "diagnostics/Logger.h"
+#include "platform/private/ImageMetadataBuilder.h"
+#include "platform/private/ImageMetadataNative.h"
+#include "platform/private/PlatformLibraries.h"
+#include "platform/private/PngTextChunks.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,9 +1,9 @@
 #include "platform/ImageWriter.h"
 
-#include "platform/ImageLeftoverStripper.h"
-#include "platform/ImageMetadataNative.h"
-#include "platform/ImageReencoder.h"
-#include "platform/TiffPageRebuilder.h"
+#include "platform/private/ImageLeftoverStripper.h"
+#include "platform/private/ImageMetadataNative.h"
+#include "platform/private/ImageReencoder.h"
+#include "platform/private/TiffPageRebuilder.h"
 
 #include <QRegularExpression>
 

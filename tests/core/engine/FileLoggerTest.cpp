@@ -1,7 +1,7 @@
 #include "engine/FileLogger.h"
 
-#include "engine/Logger.h"
-#include "engine/LoggingSystem.h"
+#include "diagnostics/Logger.h"
+#include "diagnostics/LoggingSystem.h"
 #include "engine/Settings.h"
 
 #include "TestSupport.h"

@@ -2,7 +2,7 @@
 #include "handlers/MetaFileOffice.h"
 #include "handlers/MetaFilePDF.h"
 #include "model/DateConverterTool.h"
-#include "model/Hasher.h"
+#include "platform/Hasher.h"
 #include "model/MetaFile.h"
 #include "model/MetaFileUtils.h"
 #include "platform/Thumbnailer.h"

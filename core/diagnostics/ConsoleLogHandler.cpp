@@ -1,4 +1,4 @@
-#include "engine/ConsoleLogHandler.h"
+#include "diagnostics/ConsoleLogHandler.h"
 
 #include <QStringList>
 

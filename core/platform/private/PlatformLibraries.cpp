@@ -1,4 +1,4 @@
-#include "platform/PlatformLibraries.h"
+#include "platform/private/PlatformLibraries.h"
 
 #include <exiv2/exiv2.hpp>
 #include <lcms2.h>

@@ -1,4 +1,4 @@
-#include "platform/PngTextChunks.h"
+#include "platform/private/PngTextChunks.h"
 
 #include <vips/vips.h>
 

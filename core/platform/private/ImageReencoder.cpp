@@ -1,4 +1,4 @@
-#include "platform/ImageReencoder.h"
+#include "platform/private/ImageReencoder.h"
 
 #include <vips/vips8>
 
