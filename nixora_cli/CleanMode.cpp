@@ -68,7 +68,10 @@ void CleanMode::cleanFile(const QString& path) const
         makeBackup(path);
     const std::unique_ptr<MetaFile> file = MetaFile::create(path);
     const std::optional<QList<QString>> before = digestsOf(path);
-    if (!file->clearProperties(m_info, std::nullopt, m_runDate)) {
+    const bool cleaned = file->clearProperties(m_info, std::nullopt, m_runDate);
+    for (const QString& removed : file->lastRemovedPaths())
+        StandardOutput::line(QStringLiteral("removed: ") + removed);
+    if (!cleaned) {
         StandardOutput::line(QStringLiteral("No change."));
         return;
     }

@@ -5,6 +5,7 @@
 #include "InputNormaliser.h"
 #include "PrintMode.h"
 #include "StandardOutput.h"
+#include "engine/Settings.h"
 #include "model/VersionInfo.h"
 
 #include <QDateTime>
@@ -54,7 +55,12 @@ int CommandLineTool::run(const QStringList& arguments)
             PrintMode::printFile(path);
         return 0;
     }
-    const CleanMode cleanMode(options.backup, options.cleaningInfo(), runDate);
+    // The stored choices the options do not cover, read once before any file is touched.
+    CleaningInfo info = options.cleaningInfo();
+    const Settings& settings = Settings::shared();
+    info.clearColorProfiles = settings.clearColorProfiles;
+    info.temporaryDirectory = settings.temporaryDirectory();
+    const CleanMode cleanMode(options.backup, std::move(info), runDate);
     for (const QString& path : inputs)
         cleanMode.cleanFile(path);
     return 0;

@@ -118,6 +118,12 @@ void CleaningQueue::start()
         m_thread.join();
     m_running = true;
     m_cancelled = false;
+    // The run's options, taken on the caller's thread: the worker never reads
+    // the shared settings, which their owner may change meanwhile.
+    const Settings& settings = Settings::shared();
+    m_info = settings.cleaningInfo();
+    m_activityLogsFolder = settings.activityLogsFolder();
+    m_numberOfLogs = settings.numberOfLogs;
     m_thread = std::thread([this, self = weak_from_this().lock()] {
         threadFunc();
         m_running = false;
@@ -147,7 +153,7 @@ void CleaningQueue::threadFunc()
         m_logInfo->addLog(false, QString(), QString(), text, false, false, std::nullopt, 0, 0);
     }
 
-    const std::optional<QString> temporaryFolder = Settings::shared().temporaryDirectory();
+    const std::optional<QString>& temporaryFolder = m_info.temporaryDirectory;
     int cleaned = 0;
     int unchanged = 0;
 
@@ -179,7 +185,7 @@ void CleaningQueue::threadFunc()
             outputName = file->outputFileName(m_outputFolderUrl, runDate);
 
         const int before = countProperties(*file);
-        const bool rewritten = file->clearProperties(Settings::shared().cleaningInfo(), m_outputFolderUrl, runDate);
+        const bool rewritten = file->clearProperties(m_info, m_outputFolderUrl, runDate);
 
         // Taken before load(), which a handler may use to start afresh.
         const QStringList clearedKeys = rewritten ? file->lastClearedKeys() : QStringList();
@@ -199,9 +205,6 @@ void CleaningQueue::threadFunc()
                 true, file->fileUrl(), file->typeDescription(), keys, true, true, outputName, before, after);
             ++cleaned;
             file->setStatus(QStringLiteral("Cleaned"));
-            Settings& settings = Settings::shared();
-            settings.filesWipedOverTime += 1;
-            settings.save();
         } else {
             m_logInfo->addLog(
                 true, file->fileUrl(), file->typeDescription(), QString(), true, false, outputName, before, after);
@@ -219,7 +222,7 @@ void CleaningQueue::threadFunc()
     logger().info(QStringLiteral("-> Clear EXIF Data queue finished."));
     m_logInfo->addLog(false, QString(), QString(), QStringLiteral("-> Clear EXIF Data queue finished."), false, false,
         std::nullopt, 0, 0);
-    m_logInfo->save();
+    m_logInfo->save(m_activityLogsFolder, m_numberOfLogs);
 
     if (m_delegate)
         m_delegate->cleaningQueueDidStop(*this, cleaned, unchanged, runTotal, m_cancelled);

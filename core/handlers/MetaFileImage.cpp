@@ -1,7 +1,6 @@
 #include "handlers/MetaFileImage.h"
 
 #include "diagnostics/Logger.h"
-#include "engine/Settings.h"
 #include "platform/Hasher.h"
 #include "model/MetaDictProperty.h"
 #include "platform/ImageSource.h"
@@ -46,13 +45,12 @@ std::optional<Identity> identityOf(const QString& path)
 }
 
 // Made once per process and removed at its end.
-std::optional<QString> scratchFolder()
+std::optional<QString> scratchFolder(const std::optional<QString>& temporary)
 {
     static std::mutex mutex;
     static std::unique_ptr<QTemporaryDir> folder;
     std::lock_guard lock(mutex);
     if (!folder || !folder->isValid() || !QFileInfo::exists(folder->path())) {
-        const auto temporary = Settings::shared().temporaryDirectory();
         folder = std::make_unique<QTemporaryDir>(
             QDir(temporary.value_or(QDir::tempPath())).filePath(QStringLiteral("nixora-clean-XXXXXX")));
     }
@@ -64,25 +62,6 @@ std::optional<QString> scratchFolder()
 QString joined(const QString& folder, const QString& name)
 {
     return QDir(folder).filePath(name);
-}
-
-// Staging files live in private folders and are moved on at once.
-bool writeScratch(const QString& path, const QByteArray& bytes, QString* error)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size()) {
-        *error = file.errorString();
-        file.close();
-        QFile::remove(path);
-        return false;
-    }
-    file.close();
-    if (file.error() != QFileDevice::NoError) {
-        *error = file.errorString();
-        QFile::remove(path);
-        return false;
-    }
-    return true;
 }
 
 } // namespace
@@ -211,13 +190,16 @@ bool MetaFileImage::clearProperties(const CleaningInfo& info, const std::optiona
     m_lastOutputFileUrl.reset();
     const QString name = outputFileName(outputFolderUrl, date);
     m_lastClearedKeys.clear();
+    m_lastRemovedPaths.clear();
     if (m_properties.empty())
         return false;
 
     bool matched = false;
     for (auto& node : m_properties) {
-        if (auto* dict = dynamic_cast<MetaDictProperty*>(node.get()))
+        if (auto* dict = dynamic_cast<MetaDictProperty*>(node.get())) {
             matched = dict->removeProperties(info) || matched;
+            m_lastRemovedPaths += dict->takeRemovedPaths();
+        }
     }
     if (!matched) {
         logger().warning(QStringLiteral("-> ") + m_fileUrl + QStringLiteral(": No change (no EXIF property found)"));
@@ -226,7 +208,7 @@ bool MetaFileImage::clearProperties(const CleaningInfo& info, const std::optiona
 
     // A folder of this process's own inside the private temporary folder, so
     // that runs cleaning files of the same name cannot meet.
-    const std::optional<QString> scratch = scratchFolder();
+    const std::optional<QString> scratch = scratchFolder(info.temporaryDirectory);
     if (!scratch) {
         logger().error(QStringLiteral("-> Error saving edited image for ") + m_fileUrl);
         return false;
@@ -253,7 +235,7 @@ bool MetaFileImage::clearProperties(const CleaningInfo& info, const std::optiona
         if (found == after.cend() || found.value() != it.value())
             m_lastClearedKeys.append(it.key());
     }
-    if (m_lastClearedKeys.isEmpty() && m_hash != cleaned->writtenHash() && !Settings::shared().clearColorProfiles)
+    if (m_lastClearedKeys.isEmpty() && m_hash != cleaned->writtenHash() && !info.clearColorProfiles)
         m_lastClearedKeys = QStringList{QStringLiteral("*")};
 
     if (m_lastClearedKeys.isEmpty()) {
@@ -299,10 +281,8 @@ bool MetaFileImage::writeChanges(const CleaningInfo& info, const std::optional<Q
         logger().error(QStringLiteral("Failed to create image source ") + m_fileUrl);
         return false;
     }
-    const Settings& settings = Settings::shared();
-    const QString staging = joined(settings.cachedOutputUrl, outputFilename);
-    if (settings.cachedOutputUrl.isEmpty() || !ImageWriter::canWrite(*bytes)) {
-        logger().error(QStringLiteral("-> Error editing image ") + staging);
+    if (!ImageWriter::canWrite(*bytes)) {
+        logger().error(QStringLiteral("-> Error editing image ") + m_fileUrl);
         return false;
     }
 
@@ -313,7 +293,7 @@ bool MetaFileImage::writeChanges(const CleaningInfo& info, const std::optional<Q
         options.replaceMetadata = true;
         options.embedThumbnail = false;
         options.clearAll = true;
-    } else if (!settings.cleaningKeyPaths.isEmpty() && !m_properties.empty()
+    } else if (!info.cleaningKeyPaths.isEmpty() && !m_properties.empty()
                && m_properties.front()->value().container()) {
         options.replaceMetadata = true;
         options.replacement = m_properties.front()->value().container();
@@ -327,7 +307,7 @@ bool MetaFileImage::writeChanges(const CleaningInfo& info, const std::optional<Q
 
     const auto properties = m_source->propertiesAtIndex(0);
     const bool reencode = properties && properties->value(QStringLiteral("ProfileName")).typeId() == QMetaType::QString
-        && settings.clearColorProfiles;
+        && info.clearColorProfiles;
     QString reason;
     std::optional<QByteArray> result;
     if (reencode) {
@@ -345,25 +325,16 @@ bool MetaFileImage::writeChanges(const CleaningInfo& info, const std::optional<Q
         }
     }
 
-    QString error;
-    if (!writeScratch(staging, *result, &error)) {
-        logger().error(QStringLiteral("-> Error saving edited image for ") + m_fileUrl + QStringLiteral(": ") + error);
-        return false;
-    }
     if (!QFileInfo::exists(m_fileUrl)) {
         logger().error(QStringLiteral("-> Error saving edited image for ") + m_fileUrl);
         return false;
     }
-    // A rename within one file system is one step; across file systems the
-    // content is copied next to the target and renamed there.
-    const bool scratchTarget = outputFolderUrl.has_value();
-    if (!(scratchTarget && ::rename(QFile::encodeName(staging).constData(), QFile::encodeName(target).constData()) == 0)
-        && !SafeFileReplacer::replace(target, *result, &error, m_fileUrl, !scratchTarget)) {
-        QFile::remove(staging);
+    // An output folder of the run is private scratch space: no flush there.
+    QString error;
+    if (!SafeFileReplacer::replace(target, *result, &error, m_fileUrl, !outputFolderUrl.has_value())) {
         logger().error(QStringLiteral("-> Error saving edited image for ") + m_fileUrl + QStringLiteral(": ") + error);
         return false;
     }
-    QFile::remove(staging);
     if (!outputFolderUrl)
         rememberWritten(target, *result);
     m_lastWritten = *result;

@@ -269,9 +269,7 @@ bool MetaDictProperty::removeFlagged(const std::vector<bool>& flagged)
     auto container = value().container();
     if (!container)
         return false;
-    for (const QString& path : paths)
-        std::printf("removed: %s\n", path.toUtf8().constData());
-    std::fflush(stdout);
+    m_removedPaths += paths;
     container->removeTagsWithPaths(paths);
     return true;
 }

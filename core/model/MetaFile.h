@@ -39,6 +39,8 @@ public:
     const QString& typeDescription() const { return m_typeDescription; }
     const QString& hash() const { return m_hash; }
     const QStringList& lastClearedKeys() const { return m_lastClearedKeys; }
+    // namespace:name of each tag the last clearProperties() removed from the tree, in order.
+    const QStringList& lastRemovedPaths() const { return m_lastRemovedPaths; }
     const std::optional<QString>& lastOutputFileUrl() const { return m_lastOutputFileUrl; }
 
     // A 60 x 60 pixel PNG of the file, made on first access (at most 3 s); none on failure.
@@ -73,6 +75,7 @@ protected:
     QString m_typeDescription;
     QString m_hash;
     QStringList m_lastClearedKeys;
+    QStringList m_lastRemovedPaths;
     std::optional<QString> m_lastOutputFileUrl;
 
 private:

@@ -200,8 +200,7 @@ TEST_P(MadeImageCleaning, RemovesWhatTheOptionsSayAndNothingElse)
         ASSERT_TRUE(input.contains(marker)) << "not planted: " << marker.constData();
 
     CleaningInfo info;
-    Settings::shared().cleaningKeyPaths.clear();
-    Settings::shared().clearColorProfiles = options == OptionSet::ColourProfiles;
+    info.clearColorProfiles = options == OptionSet::ColourProfiles;
     switch (options) {
     case OptionSet::ClearAll:
     case OptionSet::ColourProfiles:
@@ -211,7 +210,6 @@ TEST_P(MadeImageCleaning, RemovesWhatTheOptionsSayAndNothingElse)
         info.clearGPSInfo = true;
         break;
     case OptionSet::CustomKeys:
-        Settings::shared().cleaningKeyPaths = kCustomKeys;
         info.cleaningKeyPaths = kCustomKeys;
         info.clearCustomProperties = true;
         break;
@@ -335,12 +333,11 @@ TEST_F(MadeImageHandler, UnlistedChangesAreReportedAsAStarOrNotAtAll)
         const QByteArray input = readAll(path);
         const QDateTime modified = QFileInfo(path).lastModified();
 
-        Settings::shared().clearColorProfiles = row.clearColorProfiles;
-        Settings::shared().cleaningKeyPaths = row.clearAll ? QStringList() : QStringList{QStringLiteral("?Resolution")};
         CleaningInfo info;
+        info.clearColorProfiles = row.clearColorProfiles;
         info.clearAllProperties = row.clearAll;
         info.clearCustomProperties = !row.clearAll;
-        info.cleaningKeyPaths = Settings::shared().cleaningKeyPaths;
+        info.cleaningKeyPaths = row.clearAll ? QStringList() : QStringList{QStringLiteral("?Resolution")};
         auto file = MetaFile::create(path);
         EXPECT_TRUE(file->clearProperties(info, std::nullopt, QDateTime::currentDateTime()));
         EXPECT_EQ(file->lastClearedKeys().join(QLatin1Char(',')).toStdString(),

@@ -77,8 +77,7 @@ TEST_F(MetaFileImageTest, GpsOnlyRemovesGpsAndKeepsTheRest)
 
 TEST_F(MetaFileImageTest, CustomKeysRemoveExactlyThoseNames)
 {
-    Settings::shared().cleaningKeyPaths = {QStringLiteral("Make"), QStringLiteral("*Date*")};
-    const CleaningInfo info{Settings::shared().cleaningKeyPaths, false, false, true, false};
+    const CleaningInfo info{{QStringLiteral("Make"), QStringLiteral("*Date*")}, false, false, true, false};
     for (const char* sample : {"DSCN0010.jpg", "Canon_40D.jpg", "BlueSquare.jpg"}) {
         SCOPED_TRACE(sample);
         const QString path = copy(QString::fromLatin1(sample));
@@ -97,16 +96,41 @@ TEST_F(MetaFileImageTest, CustomKeysRemoveExactlyThoseNames)
     }
 }
 
+// What a clean removes is what its options say: the stored choices (the
+// settings window's key list, the profile switch) play no part.
+TEST_F(MetaFileImageTest, KeyMakeRemovesMakeWhateverTheStoredChoicesHold)
+{
+    const QList<QStringList> storedLists = {{}, {QStringLiteral("Model")}, {QStringLiteral("*")}};
+    for (const QStringList& stored : storedLists) {
+        SCOPED_TRACE(stored.join(QLatin1Char(',')).toStdString());
+        Settings::shared().cleaningKeyPaths = stored;
+        Settings::shared().clearColorProfiles = !stored.isEmpty();
+        const QString path = copy(QStringLiteral("Canon_40D.jpg"));
+        const auto before = exiftoolFields(path);
+        ASSERT_TRUE(before.contains(QStringLiteral("IFD0:Make")));
+        auto file = MetaFile::create(path);
+        ASSERT_TRUE(file->clearProperties(CleaningInfo{{QStringLiteral("Make")}, false, false, true, false}, std::nullopt,
+                                          QDateTime::currentDateTime()));
+        EXPECT_EQ(file->lastRemovedPaths(), QStringList{QStringLiteral("tiff:Make")});
+        const auto after = exiftoolFields(path);
+        EXPECT_FALSE(after.contains(QStringLiteral("IFD0:Make")));
+        for (const QString& kept : {QStringLiteral("IFD0:Model"), QStringLiteral("ICC_Profile:ProfileDescription"),
+                                    QStringLiteral("ExifIFD:DateTimeOriginal")})
+            EXPECT_EQ(after.value(kept), before.value(kept)) << kept.toStdString();
+    }
+}
+
 TEST_F(MetaFileImageTest, ColourProfilesGoAndTheOrientationStays)
 {
-    Settings::shared().clearColorProfiles = true;
+    CleaningInfo info = clearAll();
+    info.clearColorProfiles = true;
     for (const char* sample : {"portrait_6.jpg", "two-page-icc.tiff"}) {
         SCOPED_TRACE(sample);
         const QString path = copy(QString::fromLatin1(sample));
         const auto before = exiftoolFields(path);
         ASSERT_TRUE(before.contains(QStringLiteral("ICC_Profile:ProfileDescription")));
         auto file = MetaFile::create(path);
-        ASSERT_TRUE(file->clearProperties(clearAll(), std::nullopt, QDateTime::currentDateTime()));
+        ASSERT_TRUE(file->clearProperties(info, std::nullopt, QDateTime::currentDateTime()));
         const auto after = exiftoolFields(path);
         EXPECT_FALSE(anyKey(after, QStringLiteral("^ICC")));
         EXPECT_EQ(after.value(QStringLiteral("IFD0:Orientation")), before.value(QStringLiteral("IFD0:Orientation")));
