@@ -3,6 +3,7 @@
 #include "StandardOutput.h"
 #include "platform/Hasher.h"
 #include "model/MetaFile.h"
+#include "handlers/MetaFileFactory.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -66,7 +67,7 @@ void CleanMode::cleanFile(const QString& path) const
     StandardOutput::line(path + QLatin1Char(':'));
     if (m_backup)
         makeBackup(path);
-    const std::unique_ptr<MetaFile> file = MetaFile::create(path);
+    const std::unique_ptr<MetaFile> file = MetaFileFactory::create(path);
     const std::optional<QList<QString>> before = digestsOf(path);
     const bool cleaned = file->clearProperties(m_info, std::nullopt, m_runDate);
     for (const QString& removed : file->lastRemovedPaths())

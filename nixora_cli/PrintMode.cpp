@@ -2,13 +2,14 @@
 
 #include "StandardOutput.h"
 #include "model/MetaFile.h"
+#include "handlers/MetaFileFactory.h"
 
 #include <cstdio>
 
 void PrintMode::printFile(const QString& path)
 {
     StandardOutput::line(path + QLatin1Char(':'));
-    const auto file = MetaFile::create(path);
+    const auto file = MetaFileFactory::create(path);
     printProperties(file->properties());
 }
 

@@ -4,6 +4,7 @@
 #include "engine/Settings.h"
 #include "model/DateConverterTool.h"
 #include "model/MetaFile.h"
+#include "handlers/MetaFileFactory.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -167,7 +168,7 @@ void CleaningQueue::threadFunc()
         }
         // Made outside the lock: loading a file can take a while, and the
         // main thread must be able to append meanwhile.
-        const std::unique_ptr<MetaFile> file = m_fileFactory ? m_fileFactory(url) : MetaFile::create(url);
+        const std::unique_ptr<MetaFile> file = m_fileFactory ? m_fileFactory(url) : MetaFileFactory::create(url);
         if (!file)
             continue;
 

@@ -53,7 +53,7 @@ public:
     LogInfo& logInfo() { return *m_logInfo; }
     std::shared_ptr<LogInfo> sharedLogInfo() const { return m_logInfo; }
 
-    // Replaces MetaFile::create; call before start().
+    // Replaces MetaFileFactory::create; call before start().
     void setFileFactory(FileFactory factory) { m_fileFactory = std::move(factory); }
 
 private:

@@ -1,6 +1,7 @@
 #include "handlers/MetaFilePDF.h"
 
 #include "diagnostics/Logger.h"
+#include "handlers/MetaFileFactory.h"
 #include "platform/PdfDocument.h"
 #include "platform/XmpEraser.h"
 
@@ -137,7 +138,7 @@ bool MetaFilePDF::clearProperties(
     temp.setAutoRemove(false);
 
     load();
-    const std::unique_ptr<MetaFile> cleaned = MetaFile::create(target);
+    const std::unique_ptr<MetaFile> cleaned = MetaFileFactory::create(target);
     const QStringList namesAfter = cleaned->displayNames();
     m_lastClearedKeys.clear();
     for (const QString& n : namesBefore) {

@@ -1,8 +1,5 @@
 #include "model/MetaFile.h"
 
-#include "handlers/MetaFileImage.h"
-#include "handlers/MetaFileOffice.h"
-#include "handlers/MetaFilePDF.h"
 #include "model/DateConverterTool.h"
 #include "platform/Hasher.h"
 #include "model/HumanReadableTool.h"
@@ -22,16 +19,6 @@ namespace {
 QDateTime epoch()
 {
     return QDateTime::fromSecsSinceEpoch(0, Qt::UTC);
-}
-
-MetaFileType typeForName(const QString& path)
-{
-    const QString lower = QFileInfo(path).fileName().toLower();
-    if (lower.endsWith(QStringLiteral(".pdf")))
-        return MetaFileType::PDF;
-    if (MetaFileUtils::isOfficeDocument(path))
-        return MetaFileType::Office;
-    return MetaFileType::Image;
 }
 
 QString typeDescriptionFor(const QString& path)
@@ -68,24 +55,14 @@ MetaFile::MetaFile(const QString& path, const QString& hash)
 
 MetaFile::~MetaFile() = default;
 
-std::unique_ptr<MetaFile> MetaFile::create(const QString& path)
+MetaFileType MetaFile::typeForName(const QString& path)
 {
-    std::unique_ptr<MetaFile> file;
-    switch (typeForName(path)) {
-    case MetaFileType::PDF:
-        file = std::make_unique<MetaFilePDF>(path);
-        break;
-    case MetaFileType::Office:
-        file = std::make_unique<MetaFileOffice>(path);
-        break;
-    case MetaFileType::Image:
-        file = std::make_unique<MetaFileImage>(path);
-        break;
-    }
-    file->finishConstruction();
-    if (file->m_type == MetaFileType::Office)
-        file->m_valid = false;
-    return file;
+    const QString lower = QFileInfo(path).fileName().toLower();
+    if (lower.endsWith(QStringLiteral(".pdf")))
+        return MetaFileType::PDF;
+    if (MetaFileUtils::isOfficeDocument(path))
+        return MetaFileType::Office;
+    return MetaFileType::Image;
 }
 
 void MetaFile::finishConstruction()

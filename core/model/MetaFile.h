@@ -13,8 +13,9 @@
 #include <memory>
 #include <optional>
 
-// One file and its metadata tree. Made loaded by MetaFile::create; used by
-// one thread at a time. Handlers override load() and clearProperties().
+// One file and its metadata tree. Made loaded by MetaFileFactory::create (in
+// the handlers layer); used by one thread at a time. Handlers override
+// load() and clearProperties().
 class MetaFile
 {
 public:
@@ -22,8 +23,8 @@ public:
     MetaFile(const MetaFile&) = delete;
     MetaFile& operator=(const MetaFile&) = delete;
 
-    // Picks the handler by the file name alone and returns the loaded object.
-    static std::unique_ptr<MetaFile> create(const QString& path);
+    // The kind of handler a file gets, by its name alone.
+    static MetaFileType typeForName(const QString& path);
 
     const QString& fileUrl() const { return m_fileUrl; }
     const QString& fileName() const { return m_fileName; }
@@ -79,5 +80,6 @@ protected:
     std::optional<QString> m_lastOutputFileUrl;
 
 private:
+    friend class MetaFileFactory;
     mutable std::optional<std::optional<QByteArray>> m_thumbnail;
 };

@@ -8,6 +8,7 @@
 
 #include "IsolatedUserFolders.h"
 #include "TestSupport.h"
+#include "handlers/MetaFileFactory.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -314,7 +315,7 @@ TEST_F(CleaningQueueTest, RealSampleFilesThroughARealQueue)
 {
     const QString photo = copyData(QStringLiteral("images/DSCN0010.jpg"), m_dir.path());
     const QString letter = copyData(QStringLiteral("documents/letter.odt"), m_dir.path());
-    if (MetaFile::create(photo)->properties().empty())
+    if (MetaFileFactory::create(photo)->properties().empty())
         GTEST_SKIP() << "the image handler has not landed yet";
     const QByteArray original = readAll(photo);
     const QString backup = path(QStringLiteral("backup"));
@@ -371,7 +372,7 @@ TEST_F(CleaningQueueTest, RealFilesIntoAnOutputFolderLeaveTheInputsAlone)
 {
     const QString photo = copyData(QStringLiteral("images/DSCN0010.jpg"), m_dir.path());
     const QString letter = copyData(QStringLiteral("documents/letter.odt"), m_dir.path());
-    if (MetaFile::create(photo)->properties().empty())
+    if (MetaFileFactory::create(photo)->properties().empty())
         GTEST_SKIP() << "the image handler has not landed yet";
     const QByteArray original = readAll(photo);
     const QString output = path(QStringLiteral("output"));

@@ -4,6 +4,7 @@
 #include "ImageOracle.h"
 #include "TestSupport.h"
 #include "WriterSettingsTest.h"
+#include "handlers/MetaFileFactory.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -214,7 +215,7 @@ TEST_P(MadeImageCleaning, RemovesWhatTheOptionsSayAndNothingElse)
         info.clearCustomProperties = true;
         break;
     }
-    auto file = MetaFile::create(path);
+    auto file = MetaFileFactory::create(path);
     const bool cleaned = file->clearProperties(info, std::nullopt, QDateTime::currentDateTime());
     EXPECT_EQ(cleaned, !file->lastClearedKeys().isEmpty());
     const QByteArray output = readAll(path);
@@ -338,7 +339,7 @@ TEST_F(MadeImageHandler, UnlistedChangesAreReportedAsAStarOrNotAtAll)
         info.clearAllProperties = row.clearAll;
         info.clearCustomProperties = !row.clearAll;
         info.cleaningKeyPaths = row.clearAll ? QStringList() : QStringList{QStringLiteral("?Resolution")};
-        auto file = MetaFile::create(path);
+        auto file = MetaFileFactory::create(path);
         EXPECT_TRUE(file->clearProperties(info, std::nullopt, QDateTime::currentDateTime()));
         EXPECT_EQ(file->lastClearedKeys().join(QLatin1Char(',')).toStdString(),
                   row.expectedKeys.join(QLatin1Char(',')).toStdString());
