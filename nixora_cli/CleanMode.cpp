@@ -5,8 +5,19 @@
 #include "model/MetaFile.h"
 #include "handlers/MetaFileFactory.h"
 
+#include "diagnostics/OutputCapture.h"
+
 #include <QFile>
 #include <QFileInfo>
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstdio>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -23,6 +34,21 @@ bool occupied(const QString& path)
     const QFileInfo info(path);
     return info.exists() || info.isSymLink();
 }
+
+// What makes two inputs the same file: device and inode, else the path.
+QString identityOf(const QString& path)
+{
+    struct stat st
+    {
+    };
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return path;
+    return QString::number(st.st_dev) + QLatin1Char(':') + QString::number(st.st_ino);
+}
+
+// How many files may be done but not yet printed: keeps memory flat however
+// many inputs there are.
+constexpr qsizetype kWindow = 16;
 
 } // namespace
 
@@ -82,4 +108,78 @@ void CleanMode::cleanFile(const QString& path) const
     for (const QString& line : lines)
         StandardOutput::line(line);
     StandardOutput::line(QStringLiteral("Cleared properties: ") + file->lastClearedKeys().join(QLatin1Char(',')));
+}
+
+int CleanMode::defaultThreads()
+{
+    // Most of a file's time is the wait for its flush to disk; a few more
+    // threads than cores keep the cores busy meanwhile.
+    return static_cast<int>(std::clamp(std::thread::hardware_concurrency() * 2, 2U, 8U));
+}
+
+void CleanMode::cleanFiles(const QStringList& paths, int threads) const
+{
+    const qsizetype count = paths.size();
+    if (threads <= 1 || count <= 1) {
+        for (const QString& path : paths)
+            cleanFile(path);
+        return;
+    }
+    QStringList identities;
+    identities.reserve(count);
+    for (const QString& path : paths)
+        identities << identityOf(path);
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<QByteArray> output(static_cast<size_t>(count));
+    std::vector<bool> done(static_cast<size_t>(count), false);
+    qsizetype next = 0;
+    qsizetype printed = 0;
+
+    auto worker = [&] {
+        std::unique_lock lock(mutex);
+        while (true) {
+            changed.wait(lock, [&] { return next >= count || next < printed + kWindow; });
+            if (next >= count)
+                return;
+            const qsizetype index = next++;
+            // An earlier input naming the same file is finished first.
+            changed.wait(lock, [&] {
+                for (qsizetype i = index - 1; i >= printed; --i) {
+                    if (!done[static_cast<size_t>(i)] && identities[i] == identities[index])
+                        return false;
+                }
+                return true;
+            });
+            lock.unlock();
+            QByteArray text;
+            {
+                OutputCapture capture;
+                cleanFile(paths[index]);
+                text = capture.take();
+            }
+            lock.lock();
+            output[static_cast<size_t>(index)] = std::move(text);
+            done[static_cast<size_t>(index)] = true;
+            changed.notify_all();
+        }
+    };
+    std::vector<std::thread> pool;
+    for (int i = 0; i < std::min<qsizetype>(threads, count); ++i)
+        pool.emplace_back(worker);
+    {
+        std::unique_lock lock(mutex);
+        while (printed < count) {
+            changed.wait(lock, [&] { return done[static_cast<size_t>(printed)]; });
+            const QByteArray text = std::exchange(output[static_cast<size_t>(printed)], QByteArray());
+            ++printed;
+            changed.notify_all();
+            lock.unlock();
+            OutputCapture::write(text);
+            lock.lock();
+        }
+    }
+    for (std::thread& thread : pool)
+        thread.join();
 }

@@ -17,6 +17,11 @@ public:
 
     // Prints "<path>:" and the outcome of cleaning the file at `path`.
     void cleanFile(const QString& path) const;
+    // cleanFile() for each path, several files at a time (the disk's flushes
+    // and the digests of one overlap the work on others); the output is the
+    // same, in the order of `paths`. A file named twice is cleaned in turn.
+    void cleanFiles(const QStringList& paths, int threads = defaultThreads()) const;
+    static int defaultThreads();
 
     // The first of P.backup, P.1.backup, P.2.backup, ... where nothing exists.
     static QString backupPathFor(const QString& path);

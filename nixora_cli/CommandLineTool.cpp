@@ -61,7 +61,6 @@ int CommandLineTool::run(const QStringList& arguments)
     info.clearColorProfiles = settings.clearColorProfiles;
     info.temporaryDirectory = settings.temporaryDirectory();
     const CleanMode cleanMode(options.backup, std::move(info), runDate);
-    for (const QString& path : inputs)
-        cleanMode.cleanFile(path);
+    cleanMode.cleanFiles(inputs);
     return 0;
 }

@@ -1,10 +1,10 @@
 #include "StandardOutput.h"
 
-#include <cstdio>
+#include "diagnostics/OutputCapture.h"
+
 
 void StandardOutput::line(const QString& text)
 {
     const QByteArray bytes = text.toUtf8() + '\n';
-    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout);
-    std::fflush(stdout);
+    OutputCapture::write(bytes);
 }

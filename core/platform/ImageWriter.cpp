@@ -1,4 +1,5 @@
 #include "platform/ImageWriter.h"
+#include "platform/private/PlatformLibraries.h"
 
 #include "platform/private/ImageLeftoverStripper.h"
 #include "platform/private/ImageMetadataNative.h"
@@ -15,12 +16,7 @@ namespace {
 
 void ensureExiv2()
 {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute);
-        Exiv2::enableBMFF(true);
-        Exiv2::XmpParser::initialize();
-    });
+    initialisePlatformLibraries();
 }
 
 struct NativeSet
