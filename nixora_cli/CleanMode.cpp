@@ -93,8 +93,10 @@ void CleanMode::cleanFile(const QString& path) const
     StandardOutput::line(path + QLatin1Char(':'));
     if (m_backup)
         makeBackup(path);
-    const std::unique_ptr<MetaFile> file = MetaFileFactory::create(path);
+    // All three digests in one pass first: the file object's own digest
+    // (MD5) is then answered from it without reading the file again.
     const std::optional<QList<QString>> before = digestsOf(path);
+    const std::unique_ptr<MetaFile> file = MetaFileFactory::create(path);
     const bool cleaned = file->clearProperties(m_info, std::nullopt, m_runDate);
     for (const QString& removed : file->lastRemovedPaths())
         StandardOutput::line(QStringLiteral("removed: ") + removed);
