@@ -1,6 +1,6 @@
 #include "platform/private/TiffPageRebuilder.h"
 
-#include <QRegularExpression>
+#include "platform/WildcardMatcher.h"
 
 #include <tiffio.h>
 
@@ -79,25 +79,6 @@ TIFF* openMemory(MemoryFile& file, const char* mode)
 
 void quiet(const char*, const char*, va_list) {}
 
-bool matchesAny(const QString& name, const QStringList& patterns)
-{
-    for (const QString& pattern : patterns) {
-        QString expression;
-        for (const QChar c : pattern) {
-            if (c == QLatin1Char('*'))
-                expression += QStringLiteral(".*");
-            else if (c == QLatin1Char('?'))
-                expression += QLatin1Char('.');
-            else
-                expression += QRegularExpression::escape(QString(c));
-        }
-        const QRegularExpression re(QRegularExpression::anchoredPattern(expression),
-                                    QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
-        if (re.match(name).hasMatch())
-            return true;
-    }
-    return false;
-}
 
 template <typename T>
 void copyScalar(TIFF* in, TIFF* out, ttag_t tag)
@@ -192,10 +173,10 @@ bool copyPage(TIFF* in, TIFF* out, const TiffPageRebuilder::Options& options, QS
             {TIFFTAG_HOSTCOMPUTER, "HostComputer"}, {TIFFTAG_COPYRIGHT, "Copyright"},
         };
         for (const auto& [tag, name] : descriptive) {
-            if (!matchesAny(QString::fromLatin1(name), options.namePatterns))
+            if (!WildcardMatcher::matchesAny(QString::fromLatin1(name), options.namePatterns))
                 copyAscii(in, out, tag);
         }
-        if (!options.xmp && !matchesAny(QStringLiteral("XMLPacket"), options.namePatterns))
+        if (!options.xmp && !WildcardMatcher::matchesAny(QStringLiteral("XMLPacket"), options.namePatterns))
             copyCountedBlob(in, out, TIFFTAG_XMLPACKET);
     }
 
