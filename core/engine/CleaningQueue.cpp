@@ -10,6 +10,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <future>
+
+#include <sys/stat.h>
+
 namespace {
 
 const Logger& logger()
@@ -37,6 +41,17 @@ QString numberedName(const QString& name, int n)
 }
 
 constexpr int maxNameAttempts = 1000;
+
+// What makes two inputs the same file: device and inode, else the path.
+QString fileIdentity(const QString& path)
+{
+    struct stat st
+    {
+    };
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return path;
+    return QString::number(st.st_dev) + QLatin1Char(':') + QString::number(st.st_ino);
+}
 
 // Copies `source` into `folder` under `name`, or a numbered variant of it when
 // another input of the run already took that name.
@@ -158,19 +173,38 @@ void CleaningQueue::threadFunc()
     int cleaned = 0;
     int unchanged = 0;
 
+    // The next file is made (read, parsed, digested) on a second thread
+    // while the current one is cleaned; one file object per thread.
+    const auto make = [this](const QString& url) {
+        return m_fileFactory ? m_fileFactory(url) : MetaFileFactory::create(url);
+    };
+    const auto takeUrl = [this]() -> std::optional<QString> {
+        std::lock_guard lock(m_lock);
+        if (m_list.isEmpty())
+            return std::nullopt;
+        return m_list.takeFirst();
+    };
+    std::optional<QString> nextUrl;
+    std::future<std::unique_ptr<MetaFile>> nextFile;
+
     while (!m_cancelled) {
-        QString url;
-        {
-            std::lock_guard lock(m_lock);
-            if (m_list.isEmpty())
-                break;
-            url = m_list.takeFirst();
-        }
         // Made outside the lock: loading a file can take a while, and the
         // main thread must be able to append meanwhile.
-        const std::unique_ptr<MetaFile> file = m_fileFactory ? m_fileFactory(url) : MetaFileFactory::create(url);
+        std::unique_ptr<MetaFile> file;
+        if (nextUrl) {
+            file = nextFile.valid() ? nextFile.get() : make(*nextUrl);
+            nextUrl.reset();
+        } else if (const std::optional<QString> url = takeUrl()) {
+            file = make(*url);
+        } else {
+            break;
+        }
         if (!file)
             continue;
+        nextUrl = takeUrl();
+        // The same file again must be read after this cleaning, not before.
+        if (nextUrl && fileIdentity(*nextUrl) != fileIdentity(file->fileUrl()))
+            nextFile = std::async(std::launch::async, make, *nextUrl);
 
         if (m_delegate)
             m_delegate->cleaningQueueWillClean(*this, *file, cleaned + unchanged, total());
@@ -214,6 +248,13 @@ void CleaningQueue::threadFunc()
         }
         if (m_delegate)
             m_delegate->cleaningQueueDidClean(*this, *file, isCleaned, cleaned + unchanged, total());
+    }
+
+    if (nextUrl) {
+        if (nextFile.valid())
+            nextFile.wait();
+        std::lock_guard lock(m_lock);
+        m_list.prepend(*nextUrl);
     }
 
     const int runTotal = total();
