@@ -10,7 +10,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeDatabase>
+#include <QHash>
 #include <QSet>
+
+#include <mutex>
 
 #include <sys/stat.h>
 
@@ -28,11 +31,19 @@ QString typeDescriptionFor(const QString& path)
     const QString extension = QFileInfo(path).suffix();
     if (extension.isEmpty())
         return QString();
+    // Files are made on several threads at once; the MIME database's own
+    // locking is invisible to race checkers, and each extension is looked up once.
+    static std::mutex mutex;
+    static QHash<QString, QString> known;
+    std::lock_guard lock(mutex);
+    const auto found = known.constFind(extension);
+    if (found != known.cend())
+        return found.value();
     const QMimeDatabase db;
     const QMimeType mime = db.mimeTypeForFile(QStringLiteral("file.") + extension, QMimeDatabase::MatchExtension);
-    if (!mime.isValid() || mime.isDefault())
-        return QString();
-    return mime.comment();
+    const QString comment = !mime.isValid() || mime.isDefault() ? QString() : mime.comment();
+    known.insert(extension, comment);
+    return comment;
 }
 
 } // namespace
