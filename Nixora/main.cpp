@@ -1,7 +1,10 @@
+#include "app/ApplicationWiring.h"
+
 #include <QApplication>
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    return 0;
+    ApplicationWiring::configure(app);
+    return ApplicationWiring::run(app);
 }

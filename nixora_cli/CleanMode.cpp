@@ -1,5 +1,6 @@
 #include "CleanMode.h"
 
+#include "InputAccess.h"
 #include "StandardOutput.h"
 #include "platform/Hasher.h"
 #include "model/MetaFile.h"
@@ -86,11 +87,14 @@ QStringList CleanMode::digestBlock(const QString& title, const std::optional<QLi
             QStringLiteral("  SHA256: ") + values.value(2)};
 }
 
-void CleanMode::cleanFile(const QString& path) const
+bool CleanMode::cleanFile(const QString& path) const
 {
     // The digests of the input before cleaning need not read it once more.
     const Hasher::ReuseScope reuse;
     StandardOutput::line(path + QLatin1Char(':'));
+    const std::optional<QString> problem = InputAccess::problem(path);
+    if (problem)
+        StandardOutput::error(path + QStringLiteral(": cannot read the file: ") + *problem);
     if (m_backup)
         makeBackup(path);
     // All three digests in one pass first: the file object's own digest
@@ -102,7 +106,9 @@ void CleanMode::cleanFile(const QString& path) const
         StandardOutput::line(QStringLiteral("removed: ") + removed);
     if (!cleaned) {
         StandardOutput::line(QStringLiteral("No change."));
-        return;
+        if (file->lastCleanFailed() && !problem)
+            StandardOutput::error(path + QStringLiteral(": not cleaned, the file was left as it was"));
+        return !problem && !file->lastCleanFailed();
     }
     StandardOutput::line(QStringLiteral("Cleaned."));
     QStringList lines = digestBlock(QStringLiteral("Original File Hashes:"), before);
@@ -110,6 +116,7 @@ void CleanMode::cleanFile(const QString& path) const
     for (const QString& line : lines)
         StandardOutput::line(line);
     StandardOutput::line(QStringLiteral("Cleared properties: ") + file->lastClearedKeys().join(QLatin1Char(',')));
+    return true;
 }
 
 int CleanMode::defaultThreads()
@@ -119,13 +126,14 @@ int CleanMode::defaultThreads()
     return static_cast<int>(std::clamp(std::thread::hardware_concurrency() * 2, 2U, 8U));
 }
 
-void CleanMode::cleanFiles(const QStringList& paths, int threads) const
+bool CleanMode::cleanFiles(const QStringList& paths, int threads) const
 {
     const qsizetype count = paths.size();
+    bool allDone = true;
     if (threads <= 1 || count <= 1) {
         for (const QString& path : paths)
-            cleanFile(path);
-        return;
+            allDone = cleanFile(path) && allDone;
+        return allDone;
     }
     QStringList identities;
     identities.reserve(count);
@@ -158,8 +166,11 @@ void CleanMode::cleanFiles(const QStringList& paths, int threads) const
             QByteArray text;
             {
                 OutputCapture capture;
-                cleanFile(paths[index]);
+                const bool fileDone = cleanFile(paths[index]);
                 text = capture.take();
+                lock.lock();
+                allDone = fileDone && allDone;
+                lock.unlock();
             }
             lock.lock();
             output[static_cast<size_t>(index)] = std::move(text);
@@ -184,4 +195,5 @@ void CleanMode::cleanFiles(const QStringList& paths, int threads) const
     }
     for (std::thread& thread : pool)
         thread.join();
+    return allDone;
 }

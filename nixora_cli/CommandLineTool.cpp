@@ -50,10 +50,13 @@ int CommandLineTool::run(const QStringList& arguments)
         inputs.append(InputNormaliser::normalise(input, workingDirectory));
     const QDateTime runDate = QDateTime::currentDateTime();
 
+    // 1 when any input failed, so that "nixora-cli f && upload f" never
+    // uploads a file that was left uncleaned by an error.
+    bool allDone = true;
     if (options.print) {
         for (const QString& path : inputs)
-            PrintMode::printFile(path);
-        return 0;
+            allDone = PrintMode::printFile(path) && allDone;
+        return allDone ? 0 : 1;
     }
     // The stored choices the options do not cover, read once before any file is touched.
     CleaningInfo info = options.cleaningInfo();
@@ -61,6 +64,6 @@ int CommandLineTool::run(const QStringList& arguments)
     info.clearColorProfiles = settings.clearColorProfiles;
     info.temporaryDirectory = settings.temporaryDirectory();
     const CleanMode cleanMode(options.backup, std::move(info), runDate);
-    cleanMode.cleanFiles(inputs);
-    return 0;
+    allDone = cleanMode.cleanFiles(inputs);
+    return allDone ? 0 : 1;
 }

@@ -1,16 +1,27 @@
 #include "PrintMode.h"
 
+#include "InputAccess.h"
 #include "StandardOutput.h"
 #include "model/MetaFile.h"
 #include "handlers/MetaFileFactory.h"
 
 #include <cstdio>
 
-void PrintMode::printFile(const QString& path)
+bool PrintMode::printFile(const QString& path)
 {
     StandardOutput::line(path + QLatin1Char(':'));
+    const std::optional<QString> problem = InputAccess::problem(path);
     const auto file = MetaFileFactory::create(path);
     printProperties(file->properties());
+    if (problem) {
+        StandardOutput::error(path + QStringLiteral(": cannot read the file: ") + *problem);
+        return false;
+    }
+    if (file->type() == MetaFileType::Image && !file->valid()) {
+        StandardOutput::error(path + QStringLiteral(": not a readable image"));
+        return false;
+    }
+    return true;
 }
 
 void PrintMode::printProperties(const MetaPropertyList& properties)

@@ -8,8 +8,10 @@
 class PrintMode
 {
 public:
-    // The path line, then the tree(s) of the file at `path` (already normalised).
-    static void printFile(const QString& path);
+    // The path line, then the tree(s) of the file at `path` (already
+    // normalised). False when the file could not be read, or the image
+    // handler could not read it as an image.
+    static bool printFile(const QString& path);
     // "No properties.", one tree, or "Image #i:" headers before each tree.
     static void printProperties(const MetaPropertyList& properties);
 };

@@ -2,9 +2,17 @@
 
 #include "diagnostics/OutputCapture.h"
 
+#include <cstdio>
 
 void StandardOutput::line(const QString& text)
 {
     const QByteArray bytes = text.toUtf8() + '\n';
     OutputCapture::write(bytes);
+}
+
+void StandardOutput::error(const QString& text)
+{
+    const QByteArray bytes = QByteArrayLiteral("nixora-cli: ") + text.toUtf8() + '\n';
+    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stderr);
+    std::fflush(stderr);
 }

@@ -9,4 +9,6 @@ class StandardOutput
 {
 public:
     static void line(const QString& text);
+    // "nixora-cli: <text>" on standard error.
+    static void error(const QString& text);
 };

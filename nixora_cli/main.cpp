@@ -1,4 +1,6 @@
 #include "CommandLineTool.h"
+#include "DiagnosticEchoHandler.h"
+#include "diagnostics/LoggingSystem.h"
 #include "platform/Hasher.h"
 
 #include <QCoreApplication>
@@ -17,6 +19,9 @@ int main(int argc, char** argv)
     mallopt(M_TRIM_THRESHOLD, 8 * 1024 * 1024);
     // Digests still stream, but a photo takes a few reads instead of one per 4 KiB.
     Hasher::setChunkSize(256 * 1024);
+    // A write past a file-size limit then fails with an error, like a full disk.
+    std::signal(SIGXFSZ, SIG_IGN);
+    LoggingSystem::bootstrap([](const QString&) { return std::make_unique<DiagnosticEchoHandler>(); });
     QCoreApplication app(argc, argv);
     return CommandLineTool::run(QCoreApplication::arguments().mid(1));
 }

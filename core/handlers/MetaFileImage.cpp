@@ -3,8 +3,11 @@
 #include "diagnostics/Logger.h"
 #include "platform/Hasher.h"
 #include "model/MetaDictProperty.h"
+#include "platform/HeifBoxRewriter.h"
+#include "platform/ImageLeftoverProbe.h"
 #include "platform/ImageSource.h"
 #include "platform/ImageWriter.h"
+#include "platform/OriginAttributes.h"
 #include "platform/SafeFileReplacer.h"
 
 #include <QDir>
@@ -191,6 +194,8 @@ bool MetaFileImage::clearProperties(const CleaningInfo& info, const std::optiona
     const QString name = outputFileName(outputFolderUrl, date);
     m_lastClearedKeys.clear();
     m_lastRemovedPaths.clear();
+    // No image node: the input was missing, unreadable or no image at all.
+    m_lastCleanFailed = m_properties.empty();
     if (m_properties.empty())
         return false;
 
@@ -201,7 +206,16 @@ bool MetaFileImage::clearProperties(const CleaningInfo& info, const std::optiona
             m_lastRemovedPaths += dict->takeRemovedPaths();
         }
     }
-    if (!matched) {
+    // What the tree does not show counts too: comments, picture info,
+    // thumbnails, trailers and the like go on clear-all.
+    QStringList leftovers;
+    if (info.clearAllProperties) {
+        if (const QByteArray* bytes = currentBytes())
+            leftovers = ImageLeftoverProbe::find(*bytes);
+    }
+    // Where the file was downloaded from goes too.
+    const QByteArrayList origin = info.clearAllProperties ? OriginAttributes::present(m_fileUrl) : QByteArrayList();
+    if (!matched && leftovers.isEmpty() && origin.isEmpty()) {
         logger().warning(QStringLiteral("-> ") + m_fileUrl + QStringLiteral(": No change (no EXIF property found)"));
         return false;
     }
@@ -211,11 +225,13 @@ bool MetaFileImage::clearProperties(const CleaningInfo& info, const std::optiona
     const std::optional<QString> scratch = scratchFolder(info.temporaryDirectory);
     if (!scratch) {
         logger().error(QStringLiteral("-> Error saving edited image for ") + m_fileUrl);
+        m_lastCleanFailed = true;
         return false;
     }
     const QString folder = *scratch;
     if (!writeChanges(info, folder, name)) {
         m_lastWritten.clear();
+        m_lastCleanFailed = true;
         return false;
     }
     const QString cleanedPath = joined(folder, name);
@@ -223,7 +239,8 @@ bool MetaFileImage::clearProperties(const CleaningInfo& info, const std::optiona
     const QString destination = outputFolderUrl ? joined(*outputFolderUrl, name) : m_fileUrl;
     // Written next to the destination already, so that the disk takes it in
     // while the copy is compared; put in place below, or removed unused.
-    SafeFileReplacer::Prepared replacement = SafeFileReplacer::prepare(destination, cleanedBytes, m_fileUrl);
+    SafeFileReplacer::Prepared replacement =
+        SafeFileReplacer::prepare(destination, cleanedBytes, m_fileUrl, true, origin);
 
     load();
 
@@ -235,6 +252,15 @@ bool MetaFileImage::clearProperties(const CleaningInfo& info, const std::optiona
         if (found == after.cend() || found.value() != it.value())
             m_lastClearedKeys.append(it.key());
     }
+    if (!leftovers.isEmpty()) {
+        const QStringList remaining = ImageLeftoverProbe::find(cleanedBytes);
+        for (const QString& leftover : leftovers) {
+            if (!remaining.contains(leftover) && !m_lastClearedKeys.contains(leftover))
+                m_lastClearedKeys.append(leftover);
+        }
+    }
+    for (const QByteArray& attribute : origin)
+        m_lastClearedKeys.append(OriginAttributes::displayName(attribute));
     if (m_lastClearedKeys.isEmpty() && m_hash != cleaned->writtenHash() && !info.clearColorProfiles)
         m_lastClearedKeys = QStringList{QStringLiteral("*")};
 
@@ -251,6 +277,7 @@ bool MetaFileImage::clearProperties(const CleaningInfo& info, const std::optiona
         logger().error(QStringLiteral("-> Error saving edited image for ") + m_fileUrl + QStringLiteral(": ") + error);
         m_lastClearedKeys.clear();
         m_snapshot.reset();
+        m_lastCleanFailed = true;
         return false;
     }
     QFile::remove(cleanedPath);
@@ -313,10 +340,18 @@ bool MetaFileImage::writeChanges(const CleaningInfo& info, const std::optional<Q
     if (reencode) {
         result = ImageWriter::reencodeWithoutProfile(*bytes, &reason);
         if (!result) {
-            logger().debug(QStringLiteral("-> Re-encoding failed for ") + m_fileUrl + QStringLiteral(": ") + reason);
+            // HEIF files are not re-encoded here but rewritten: a refusal is worth telling.
+            if (HeifBoxRewriter::isHeifFamily(*bytes))
+                logger().error(QStringLiteral("-> Error saving edited image for ") + m_fileUrl + QStringLiteral(": ")
+                               + reason);
+            else
+                logger().debug(QStringLiteral("-> Re-encoding failed for ") + m_fileUrl + QStringLiteral(": ") + reason);
             return false;
         }
     } else {
+        if (!ImageWriter::canCopyLosslessly(*bytes) && !HeifBoxRewriter::isHeifFamily(*bytes))
+            logger().info(QStringLiteral("-> ") + m_fileUrl
+                          + QStringLiteral(": re-encoded, this format has no way to drop its metadata losslessly"));
         result = ImageWriter::copyImage(*bytes, options, &reason);
         if (!result) {
             logger().error(QStringLiteral("-> Error saving edited image for ") + m_fileUrl + QStringLiteral(": ")

@@ -2,7 +2,9 @@
 
 #include "diagnostics/Logger.h"
 #include "handlers/MetaFileFactory.h"
+#include "platform/OriginAttributes.h"
 #include "platform/PdfDocument.h"
+#include "platform/SafeFileReplacer.h"
 #include "platform/XmpEraser.h"
 
 #include <QDir>
@@ -39,27 +41,6 @@ QVariantMap filteredAttributes(const QVariantMap& attributes, const CleaningInfo
     return kept;
 }
 
-bool syncPath(const QString& path, int flags)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), flags | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
-}
-
-// Replaces `target` by `source` in one step, after the data is on disk.
-bool renameOver(const QString& source, const QString& target)
-{
-    if (!syncPath(source, O_RDONLY))
-        return false;
-    if (std::rename(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) != 0)
-        return false;
-    syncPath(QFileInfo(target).absolutePath(), O_RDONLY | O_DIRECTORY);
-    return true;
-}
-
 } // namespace
 
 MetaFilePDF::MetaFilePDF(const QString& path)
@@ -83,10 +64,12 @@ bool MetaFilePDF::clearProperties(
 {
     const QStringList namesBefore = displayNames();
     m_lastClearedKeys = namesBefore;
+    m_lastCleanFailed = false;
 
     auto fail = [this](const QString& message) {
         logger().warning(message);
         m_lastClearedKeys.clear();
+        m_lastCleanFailed = true;
         return false;
     };
 
@@ -131,11 +114,14 @@ bool MetaFilePDF::clearProperties(
     // outside the catalog and the pages) is emptied too.
     eraseAllXMP(temp.fileName());
 
-    const QFile::Permissions permissions = QFile::permissions(QFileInfo::exists(target) ? target : m_fileUrl);
-    temp.setPermissions(permissions);
-    if (!renameOver(temp.fileName(), target))
-        return fail(QStringLiteral("%1: not cleaned, cannot replace %2").arg(m_fileName, target));
-    temp.setAutoRemove(false);
+    // Links followed, hard links written in place, attributes kept but the
+    // ones that tell where the document came from.
+    const QString attributeSource = QFileInfo::exists(target) ? target : m_fileUrl;
+    const QByteArrayList origin =
+        info.clearAllProperties ? OriginAttributes::present(attributeSource) : QByteArrayList();
+    QString error;
+    if (!SafeFileReplacer::move(temp.fileName(), target, &error, attributeSource, origin))
+        return fail(QStringLiteral("%1: not cleaned, cannot replace %2 (%3)").arg(m_fileName, target, error));
 
     load();
     const std::unique_ptr<MetaFile> cleaned = MetaFileFactory::create(target);
@@ -145,6 +131,8 @@ bool MetaFilePDF::clearProperties(
         if (!namesAfter.contains(n))
             m_lastClearedKeys.append(n);
     }
+    for (const QByteArray& attribute : origin)
+        m_lastClearedKeys.append(OriginAttributes::displayName(attribute));
     m_lastOutputFileUrl = target;
     return true;
 }

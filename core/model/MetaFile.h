@@ -43,6 +43,9 @@ public:
     // namespace:name of each tag the last clearProperties() removed from the tree, in order.
     const QStringList& lastRemovedPaths() const { return m_lastRemovedPaths; }
     const std::optional<QString>& lastOutputFileUrl() const { return m_lastOutputFileUrl; }
+    // True when the last clean answered false because of an error (unreadable
+    // or rejected input, failed write), not because nothing matched.
+    bool lastCleanFailed() const { return m_lastCleanFailed; }
 
     // A 60 x 60 pixel PNG of the file, made on first access (at most 3 s); none on failure.
     const std::optional<QByteArray>& thumbnail() const;
@@ -78,6 +81,7 @@ protected:
     QStringList m_lastClearedKeys;
     QStringList m_lastRemovedPaths;
     std::optional<QString> m_lastOutputFileUrl;
+    bool m_lastCleanFailed = false;
 
 private:
     friend class MetaFileFactory;

@@ -1,6 +1,7 @@
 #include "platform/ImageWriter.h"
 #include "platform/private/PlatformLibraries.h"
 
+#include "platform/HeifBoxRewriter.h"
 #include "platform/private/ImageLeftoverStripper.h"
 #include "platform/private/ImageMetadataNative.h"
 #include "platform/private/ImageReencoder.h"
@@ -207,6 +208,84 @@ void setReason(QString* reason, const QString& text)
         *reason = text;
 }
 
+bool sameExif(const Exiv2::ExifData& a, const Exiv2::ExifData& b)
+{
+    if (a.count() != b.count())
+        return false;
+    for (const auto& datum : a) {
+        const auto other = b.findKey(Exiv2::ExifKey(datum.key()));
+        if (other == b.end() || other->toString() != datum.toString())
+            return false;
+    }
+    return true;
+}
+
+// HEIF, HEIC and AVIF are never re-encoded: their metadata items are taken
+// out or replaced and the coded images keep every byte.
+std::optional<QByteArray> rewriteHeif(const QByteArray& bytes, const ImageWriter::Options& options,
+                                      const NativeSet& original, const NativeSet& target, bool removeProfiles,
+                                      QString* reason)
+{
+    HeifBoxRewriter::Options heif;
+    heif.removeAllMetadata = options.clearAll;
+    heif.removeXmp = options.excludeXMP;
+    heif.removeColorProfiles = removeProfiles;
+    if (!options.clearAll && (options.replaceMetadata || options.excludeGPS)) {
+        heif.editExif = [&](const QByteArray& tiff, bool primary) -> std::optional<QByteArray> {
+            Exiv2::ExifData read;
+            const Exiv2::ByteOrder order = Exiv2::ExifParser::decode(
+                read, reinterpret_cast<const Exiv2::byte*>(tiff.constData()), static_cast<uint32_t>(tiff.size()));
+            Exiv2::ExifData edited = read;
+            if (primary && options.replaceMetadata) {
+                edited = target.exif;
+            } else {
+                // Another image's Exif loses what the first image's lost.
+                eraseIf(edited, [&](const Exiv2::Exifdatum& d) {
+                    const Exiv2::ExifKey key(d.key());
+                    const bool gone = original.exif.findKey(key) != original.exif.end()
+                        && target.exif.findKey(key) == target.exif.end();
+                    const bool gps = options.excludeGPS
+                        && (d.groupName() == "GPSInfo" || d.key() == "Exif.Image.GPSTag");
+                    return gone || gps;
+                });
+            }
+            if (sameExif(edited, read))
+                return std::nullopt;
+            if (edited.empty())
+                return QByteArray();
+            Exiv2::Blob blob;
+            Exiv2::ExifParser::encode(blob, order == Exiv2::invalidByteOrder ? Exiv2::bigEndian : order, edited);
+            if (blob.empty())
+                return QByteArray();
+            return QByteArray(reinterpret_cast<const char*>(blob.data()), static_cast<qsizetype>(blob.size()));
+        };
+    }
+    if (!options.clearAll && options.replaceMetadata) {
+        heif.editXmp = [&](const QByteArray& packet, bool primary) -> std::optional<QByteArray> {
+            if (!primary)
+                return std::nullopt;
+            if (target.xmp.empty())
+                return QByteArray();
+            Exiv2::XmpData read;
+            if (Exiv2::XmpParser::decode(read, packet.toStdString()) != 0)
+                return std::nullopt;
+            if (read.count() == target.xmp.count())
+                return std::nullopt;
+            return xmpBlob(target.xmp);
+        };
+    }
+    try {
+        HeifBoxRewriter::Result result = HeifBoxRewriter::rewrite(bytes, heif);
+        if (!result.bytes)
+            setReason(reason, QStringLiteral("the HEIF structure is left as it is, the writer does not rewrite it (")
+                          + result.reason + QLatin1Char(')'));
+        return result.bytes;
+    } catch (const std::exception&) {
+        setReason(reason, QStringLiteral("Exiv2 could not write the Exif block"));
+        return std::nullopt;
+    }
+}
+
 } // namespace
 
 bool ImageWriter::canCopyLosslessly(const QByteArray& bytes)
@@ -225,7 +304,7 @@ bool ImageWriter::canCopyLosslessly(const QByteArray& bytes)
 
 bool ImageWriter::canWrite(const QByteArray& bytes)
 {
-    return canCopyLosslessly(bytes) || ImageReencoder::canReencode(bytes);
+    return canCopyLosslessly(bytes) || HeifBoxRewriter::isHeifFamily(bytes) || ImageReencoder::canReencode(bytes);
 }
 
 std::optional<QByteArray> ImageWriter::copyImage(const QByteArray& bytes, const Options& options, QString* reason)
@@ -255,6 +334,9 @@ std::optional<QByteArray> ImageWriter::copyImage(const QByteArray& bytes, const 
             tiff = source->imageType() == Exiv2::ImageType::tiff;
         }
 
+        if (HeifBoxRewriter::isHeifFamily(bytes))
+            return rewriteHeif(bytes, options, original, targetMetadata(original, options, false, true), false,
+                               reason);
         if (!lossless) {
             const NativeSet target = targetMetadata(original, options, false, true);
             ImageReencoder::Blobs blobs{exifBlob(target.exif), xmpBlob(target.xmp), true};
@@ -318,6 +400,15 @@ std::optional<QByteArray> ImageWriter::copyImage(const QByteArray& bytes, const 
 std::optional<QByteArray> ImageWriter::reencodeWithoutProfile(const QByteArray& bytes, QString* reason)
 {
     ensureExiv2();
+    if (HeifBoxRewriter::isHeifFamily(bytes)) {
+        Options none;
+        none.replaceMetadata = true;
+        none.embedThumbnail = false;
+        none.clearAll = true;
+        none.excludeXMP = true;
+        none.excludeGPS = true;
+        return rewriteHeif(bytes, none, NativeSet(), NativeSet(), true, reason);
+    }
     try {
         auto source = openBytes(bytes);
         if (!source) {

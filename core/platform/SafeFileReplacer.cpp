@@ -1,5 +1,7 @@
 #include "platform/SafeFileReplacer.h"
 
+#include "platform/OriginAttributes.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -38,6 +40,8 @@ bool writeFully(int fd, const char* data, qint64 size)
 
 SafeFileReplacer::Prepared::Prepared(Prepared&& other) noexcept
     : m_fd(std::exchange(other.m_fd, -1))
+    , m_bytes(std::move(other.m_bytes))
+    , m_droppedAttributes(std::move(other.m_droppedAttributes))
     , m_temporary(std::exchange(other.m_temporary, QByteArray()))
     , m_target(std::move(other.m_target))
     , m_flush(other.m_flush)
@@ -50,6 +54,8 @@ SafeFileReplacer::Prepared& SafeFileReplacer::Prepared::operator=(Prepared&& oth
     if (this != &other) {
         discard();
         m_fd = std::exchange(other.m_fd, -1);
+        m_bytes = std::move(other.m_bytes);
+        m_droppedAttributes = std::move(other.m_droppedAttributes);
         m_temporary = std::exchange(other.m_temporary, QByteArray());
         m_target = std::move(other.m_target);
         m_flush = other.m_flush;
@@ -72,11 +78,25 @@ void SafeFileReplacer::Prepared::discard()
 }
 
 SafeFileReplacer::Prepared SafeFileReplacer::prepare(const QString& destination, const QByteArray& bytes,
-                                                     const QString& modeSource, bool flush)
+                                                     const QString& modeSource, bool flush,
+                                                     const QByteArrayList& droppedAttributes)
 {
     Prepared prepared;
     prepared.m_flush = flush;
-    const QFileInfo info(destination);
+    prepared.m_bytes = bytes;
+    prepared.m_droppedAttributes = droppedAttributes;
+    QFileInfo info(destination);
+    // Replacing a link would turn it into a plain file and leave the file it
+    // points to as it was.
+    if (info.isSymLink()) {
+        char* resolved = ::realpath(QFile::encodeName(info.absoluteFilePath()).constData(), nullptr);
+        if (!resolved) {
+            prepared.m_error = errnoText("the destination is a symbolic link to nothing that can be replaced");
+            return prepared;
+        }
+        info = QFileInfo(QFile::decodeName(resolved));
+        std::free(resolved);
+    }
     const QByteArray folder = QFile::encodeName(info.absolutePath());
     prepared.m_target = QFile::encodeName(info.absoluteFilePath());
     QByteArray pattern = folder + "/." + QFile::encodeName(info.fileName()) + ".nixora-XXXXXX";
@@ -106,6 +126,7 @@ SafeFileReplacer::Prepared SafeFileReplacer::prepare(const QString& destination,
             (void)::fchown(fd, original.st_uid, original.st_gid);
         if (::fchmod(fd, original.st_mode & 07777) != 0)
             return fail("cannot set the file mode");
+        OriginAttributes::copyTo(QFile::decodeName(statPath), fd, droppedAttributes);
     } else {
         const mode_t mask = ::umask(0);
         ::umask(mask);
@@ -133,11 +154,52 @@ bool SafeFileReplacer::Prepared::commit(QString* error)
         return fail(errnoText("cannot flush the new content"));
     if (::close(std::exchange(m_fd, -1)) != 0)
         return fail(errnoText("cannot close the new content"));
+    struct stat target
+    {
+    };
+    if (::stat(m_target.constData(), &target) == 0 && S_ISREG(target.st_mode) && target.st_nlink > 1)
+        return writeInPlace(error);
     if (::rename(m_temporary.constData(), m_target.constData()) != 0)
         return fail(errnoText("cannot rename the new content over the destination"));
     m_temporary.clear();
     // The folder is not flushed: until the rename reaches the disk, a crash
     // leaves the old file, which is whole.
+    return true;
+}
+
+bool SafeFileReplacer::Prepared::writeInPlace(QString* error)
+{
+    // A rename would give this name a new file and leave the other names
+    // with the old content. The whole new content is already flushed beside
+    // the file; it stays there, named in the error, if the overwrite fails.
+    const int fd = ::open(m_target.constData(), O_WRONLY | O_CLOEXEC);
+    auto fail = [&](const QString& text, bool keepCopy) {
+        if (error)
+            *error = text;
+        if (fd >= 0)
+            ::close(fd);
+        if (keepCopy)
+            m_temporary.clear();
+        else
+            discard();
+        return false;
+    };
+    if (fd < 0)
+        return fail(errnoText("cannot open the hard-linked destination for writing"), false);
+    // Space first, so that a full disk stops us before the first byte changes.
+    const int reserved = ::posix_fallocate(fd, 0, static_cast<off_t>(m_bytes.size()));
+    if (reserved != 0 && reserved != EOPNOTSUPP && reserved != EINVAL) {
+        errno = reserved;
+        return fail(errnoText("no room for the new content"), false);
+    }
+    const QString copy = QStringLiteral(" (the cleaned content is kept in ") + QFile::decodeName(m_temporary)
+        + QLatin1Char(')');
+    if (::lseek(fd, 0, SEEK_SET) != 0 || !writeFully(fd, m_bytes.constData(), m_bytes.size())
+        || ::ftruncate(fd, static_cast<off_t>(m_bytes.size())) != 0 || ::fsync(fd) != 0)
+        return fail(errnoText("cannot overwrite the hard-linked destination") + copy, true);
+    OriginAttributes::remove(fd, m_droppedAttributes);
+    ::close(fd);
+    ::unlink(std::exchange(m_temporary, QByteArray()).constData());
     return true;
 }
 
@@ -148,7 +210,7 @@ bool SafeFileReplacer::replace(const QString& destination, const QByteArray& byt
 }
 
 bool SafeFileReplacer::move(const QString& source, const QString& destination, QString* error,
-                            const QString& modeSource)
+                            const QString& modeSource, const QByteArrayList& droppedAttributes)
 {
     QFile file(source);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -163,7 +225,7 @@ bool SafeFileReplacer::move(const QString& source, const QString& destination, Q
         return false;
     }
     file.close();
-    if (!replace(destination, bytes, error, modeSource))
+    if (!prepare(destination, bytes, modeSource, true, droppedAttributes).commit(error))
         return false;
     QFile::remove(source);
     return true;

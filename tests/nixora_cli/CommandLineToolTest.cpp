@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
+#include <unistd.h>
+
 namespace {
 
 using testsupport::copyData;
@@ -161,8 +165,15 @@ TEST(CommandLineToolTest, BadInputsNeverCrashOrChangeFiles)
     const auto before = snapshot(dir.path());
 
     const QStringList inputs = {folder, missing, empty, text, pdf};
+    // Each one alone fails the run and says why on standard error.
+    for (const QString& input : inputs) {
+        const auto alone = runCli({input});
+        EXPECT_EQ(alone.exitCode, 1) << input.toStdString();
+        EXPECT_TRUE(alone.err.contains(input)) << input.toStdString() << alone.err.toStdString();
+        EXPECT_TRUE(alone.out.endsWith(QStringLiteral("No change.\n"))) << alone.out.toStdString();
+    }
     const auto result = runCli(QStringList{QStringLiteral("-b")} + inputs);
-    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.exitCode, 1);
     // Each input gets its own "<path>:" line and "No change.", in order;
     // diagnostic lines may come in between.
     const QStringList out = lines(result.out);
@@ -184,6 +195,90 @@ TEST(CommandLineToolTest, BadInputsNeverCrashOrChangeFiles)
     EXPECT_EQ(after, before);
     EXPECT_FALSE(QFileInfo::exists(missing + QStringLiteral(".backup")));
     EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+}
+
+TEST(CommandLineToolTest, ExitStatusIsOneWhenAnInputWasLeftByAnError)
+{
+    QTemporaryDir dir;
+    const QString photo = copyData(QStringLiteral("images/DSCN0010.jpg"), dir.path(), QStringLiteral("a.jpg"));
+    const QString missing = dir.filePath(QStringLiteral("missing.jpg"));
+
+    // A good input and a missing one: the good one is cleaned, the run fails.
+    const QByteArray original = readAll(photo);
+    const auto mixed = runCli({photo, missing});
+    EXPECT_EQ(mixed.exitCode, 1);
+    EXPECT_NE(readAll(photo), original);
+    EXPECT_TRUE(mixed.err.contains(missing)) << mixed.err.toStdString();
+
+    // Nothing left to clean is no failure.
+    const auto again = runCli({QStringLiteral("-kgps"), photo});
+    EXPECT_EQ(again.exitCode, 0);
+    EXPECT_TRUE(again.out.endsWith(QStringLiteral("No change.\n"))) << again.out.toStdString();
+
+    // Print mode: a missing input fails it too.
+    EXPECT_EQ(runCli({QStringLiteral("-p"), photo}).exitCode, 0);
+    EXPECT_EQ(runCli({QStringLiteral("-p"), photo, missing}).exitCode, 1);
+}
+
+TEST(CommandLineToolTest, ExitStatusIsOneWhenTheCleanedFileCannotBeWritten)
+{
+    // A file-size limit stands for a full disk; an immutable folder for a
+    // read-only one that binds root too.
+    struct Row
+    {
+        const char* label;
+        QString command;
+        bool lockFolder;
+        bool hardLinked;
+    };
+    const QString fullDisk = QStringLiteral("trap '' XFSZ; ulimit -f 64; exec \"$0\" \"$1\"");
+    const Row rows[] = {
+        {"full disk", fullDisk, false, false},
+        // Written in place once the new content is whole beside it: a full disk stops that first.
+        {"full disk, hard-linked file", fullDisk, false, true},
+        {"read-only folder", QStringLiteral("exec \"$0\" \"$1\""), true, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        QTemporaryDir dir;
+        const QString path = copyData(QStringLiteral("images/DSCN0010.jpg"), dir.path());
+        const QByteArray before = readAll(path);
+        const QString other = dir.filePath(QStringLiteral("other-name.jpg"));
+        if (row.hardLinked) {
+            ASSERT_EQ(::link(QFile::encodeName(path).constData(), QFile::encodeName(other).constData()), 0);
+        }
+        struct Unlock
+        {
+            QString folder;
+            bool immutable = false;
+            ~Unlock()
+            {
+                if (immutable)
+                    testsupport::run(QStringLiteral("chattr"), {QStringLiteral("-i"), folder});
+                QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            }
+        } unlock{dir.path()};
+        if (row.lockFolder && ::geteuid() == 0) {
+            unlock.immutable =
+                testsupport::run(QStringLiteral("chattr"), {QStringLiteral("+i"), dir.path()}).exitCode == 0;
+            if (!unlock.immutable) {
+                std::printf("chattr +i does not work here: the read-only folder row is left out\n");
+                continue;
+            }
+        } else if (row.lockFolder) {
+            QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
+        }
+        const auto result = testsupport::run(
+            QStringLiteral("/bin/sh"), {QStringLiteral("-c"), row.command, QStringLiteral(NIXORA_CLI_PATH), path});
+        EXPECT_EQ(result.exitCode, 1) << result.out.toStdString();
+        EXPECT_TRUE(result.out.contains(QStringLiteral("No change."))) << result.out.toStdString();
+        EXPECT_TRUE(result.err.contains(QStringLiteral("Error"))) << result.err.toStdString();
+        EXPECT_EQ(readAll(path), before);
+        if (row.hardLinked) {
+            EXPECT_EQ(readAll(other), before);
+            EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+        }
+    }
 }
 
 TEST(CommandLineToolTest, ClosedOutputDoesNotStopTheRun)

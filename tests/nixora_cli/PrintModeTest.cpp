@@ -66,7 +66,9 @@ TEST(PrintModeCli, NothingReadableGivesNoProperties)
     const QString office = copyData(QStringLiteral("documents/letter.odt"), dir.path());
     const QString missing = dir.filePath(QStringLiteral("missing.jpg"));
     const ProcessResult result = runCli({QStringLiteral("-p"), office, missing, office});
-    EXPECT_EQ(result.exitCode, 0);
+    // The missing input fails the run; the Office documents do not.
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(runCli({QStringLiteral("-p"), office}).exitCode, 0);
     // Log lines of the handlers may come in between; our own lines keep their order.
     QStringList ours;
     for (const QString& line : result.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {

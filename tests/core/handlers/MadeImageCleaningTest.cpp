@@ -221,9 +221,15 @@ TEST_P(MadeImageCleaning, RemovesWhatTheOptionsSayAndNothingElse)
     const QByteArray output = readAll(path);
     const Fields after = exiftoolFields(path);
     ASSERT_FALSE(after.isEmpty());
+    // A HEIF file is shown by its item properties; its Exif block goes whole on clear-all.
+    const bool heif = QByteArray(made.name).endsWith(".heif");
+    const bool exifGoes = heif && (options == OptionSet::ClearAll || options == OptionSet::ColourProfiles);
     for (const char* shown : {"IFD0:Orientation", "IFD0:XResolution", "IFD0:YResolution", "IFD0:ResolutionUnit"}) {
-        EXPECT_EQ(after.value(QLatin1String(shown)), before.value(QLatin1String(shown))) << shown;
+        if (!exifGoes) {
+            EXPECT_EQ(after.value(QLatin1String(shown)), before.value(QLatin1String(shown))) << shown;
+        }
     }
+    EXPECT_EQ(after.value(QStringLiteral("Meta:MetaImageSize")), before.value(QStringLiteral("Meta:MetaImageSize")));
     EXPECT_EQ(after.value(QStringLiteral("File:PageCount")), before.value(QStringLiteral("File:PageCount")));
     if (options == OptionSet::GpsOnly) {
         EXPECT_EQ(cleaned, std::any_of(before.keyBegin(), before.keyEnd(), [](const QString& key) {
@@ -236,16 +242,14 @@ TEST_P(MadeImageCleaning, RemovesWhatTheOptionsSayAndNothingElse)
         return;
     }
 
-    // HEIF is re-encoded on every way.
-    const bool reencoded = QByteArray(made.name).endsWith(".heif");
     // Which fields must be gone; every other field that is not derived must stay.
     std::function<bool(const QString&)> gone;
     switch (options) {
     case OptionSet::ClearAll:
-        gone = [reencoded](const QString& key) { return !allowedAfterClearAll(key, reencoded); };
+        gone = [](const QString& key) { return !allowedAfterClearAll(key, false); };
         break;
     case OptionSet::ColourProfiles:
-        gone = [reencoded](const QString& key) { return !allowedAfterClearAll(key, reencoded) || isProfileField(key); };
+        gone = [](const QString& key) { return !allowedAfterClearAll(key, false) || isProfileField(key); };
         break;
     case OptionSet::GpsOnly:
         gone = isGpsField;
@@ -281,8 +285,8 @@ TEST_P(MadeImageCleaning, RemovesWhatTheOptionsSayAndNothingElse)
         for (const QByteArray& marker : made.markers)
             EXPECT_FALSE(output.contains(marker)) << "bytes still hold " << marker.constData();
     }
-    // Profiles go only by re-encoding.
-    if (options != OptionSet::ColourProfiles && !reencoded) {
+    // Profiles go only by re-encoding, except from HEIF files.
+    if (options != OptionSet::ColourProfiles || heif) {
         EXPECT_TRUE(samePixels(input, output));
     }
 }
@@ -312,8 +316,9 @@ TEST_F(MadeImageHandler, UnlistedChangesAreReportedAsAStarOrNotAtAll)
         QStringList expectedKeys;
     };
     const Row rows[] = {
-        // Only the profile name matches and comes back; the planted segments go.
-        {"profile name and leftovers", true, true, false, {QStringLiteral("*")}},
+        // Only the profile name matches and comes back; the planted segments go, by name.
+        {"profile name and leftovers", true, true, false,
+         {QStringLiteral("Picture Info"), QStringLiteral("Trailing Data")}},
         // Only protected names match and come back, but Exiv2 writes the Exif anew.
         {"protected names, profiles off", false, false, false, {QStringLiteral("*")}},
         // The same with the profile setting on: nothing is put in place.

@@ -1,3 +1,4 @@
+#include "platform/HeifBoxRewriter.h"
 #include "platform/private/ImageLeftoverStripper.h"
 #include "platform/ImageWriter.h"
 
@@ -62,15 +63,18 @@ TEST_P(ImageWriterClearAll, LeavesOnlyWhatShowsThePicture)
 
     const ExifFields was = exiftoolFields(input);
     const ExifFields now = exiftoolFields(output);
+    // HEIF files are shown by their item properties and lose their Exif block whole.
+    const bool heif = HeifBoxRewriter::isHeifFamily(before);
+    const bool lossless = ImageWriter::canCopyLosslessly(before) || heif;
     for (auto it = now.keyBegin(); it != now.keyEnd(); ++it)
-        EXPECT_TRUE(allowedAfterClearAll(*it, !ImageWriter::canCopyLosslessly(before))) << it->toStdString();
-    if (was.contains(QStringLiteral("IFD0:Orientation"))) {
+        EXPECT_TRUE(allowedAfterClearAll(*it, !lossless)) << it->toStdString();
+    if (was.contains(QStringLiteral("IFD0:Orientation")) && !heif) {
         EXPECT_TRUE(now.contains(QStringLiteral("IFD0:Orientation")));
     }
     if (hasFieldNamed(was, QStringLiteral("ProfileDescription"))) {
         EXPECT_TRUE(hasFieldNamed(now, QStringLiteral("ProfileDescription")));
     }
-    if (ImageWriter::canCopyLosslessly(before)) {
+    if (lossless) {
         EXPECT_TRUE(samePixels(readAll(input), readAll(output)));
     }
 }

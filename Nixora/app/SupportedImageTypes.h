@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QStringList>
+
+// File-name extensions of the image types the core reads and writes.
+// Kept here until the image layer answers them itself.
+class SupportedImageTypes
+{
+public:
+    static const QStringList& readableExtensions();
+    static const QStringList& writableExtensions();
+    // ["a", "b"]: each text in double quotes, separated by a comma and a blank.
+    static QString bracketList(const QStringList& texts);
+};

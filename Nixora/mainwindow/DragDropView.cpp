@@ -1,0 +1,568 @@
+#include "mainwindow/DragDropView.h"
+
+#include "controls/Appearance.h"
+#include "controls/ArtworkResources.h"
+#include "controls/GradientCircularProgress.h"
+#include "controls/GradientCircularProgressView.h"
+#include "controls/RoundedButton.h"
+#include "controls/SvgImageView.h"
+#include "diagnostics/Logger.h"
+#include "engine/Settings.h"
+#include "mainwindow/DragDropViewDelegate.h"
+#include "mainwindow/MainIconStack.h"
+#include "mainwindow/SupportContact.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMimeData>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTextStream>
+
+namespace {
+
+const Logger& logger()
+{
+    static const Logger instance(QStringLiteral("MainUI"));
+    return instance;
+}
+
+constexpr int viewWidth = 356;
+constexpr int viewHeight = 320;
+constexpr int frameInset = 8;
+constexpr int titleTop = 176;
+constexpr int ringGap = 18;
+constexpr int statusWidth = 300;
+constexpr qreal cornerRadius = 6.0;
+
+// A dropped link to a folder is walked like the folder; links found inside
+// folders are never followed (see expandFolders), so the walk always ends.
+bool isDirectory(const QUrl& url)
+{
+    return QFileInfo(url.toLocalFile()).isDir();
+}
+
+QString bracketList(const QList<QUrl>& urls)
+{
+    QStringList names;
+    for (const QUrl& url : urls)
+        names << QLatin1Char('"') + QFileInfo(url.toLocalFile()).fileName() + QLatin1Char('"');
+    return QLatin1Char('[') + names.join(QStringLiteral(", ")) + QLatin1Char(']');
+}
+
+QString unsupportedPrefix(int count)
+{
+    return count == 1 ? QStringLiteral(
+               "This file is not supported at this time. If you have any questions please contact our support team at ")
+                      : QStringLiteral("These files are not supported at this time. If you have any questions please "
+                                       "contact our support team at ");
+}
+
+} // namespace
+
+QString DragDropView::defaultTitle()
+{
+    return QStringLiteral("Drag and drop files");
+}
+
+QString DragDropView::defaultStatus()
+{
+    return QStringLiteral("Nixora will remove metadata configured in Nixora -> Settings -> Advanced Settings");
+}
+
+QString DragDropView::unsupportedDragStatus()
+{
+    return QStringLiteral("Unsupported files");
+}
+
+QString DragDropView::readyTitle(int count)
+{
+    return QString::number(count) + (count == 1 ? QStringLiteral(" file") : QStringLiteral(" files"))
+        + QStringLiteral(" ready to wipe");
+}
+
+QString DragDropView::unsupportedFilesStatus(int count)
+{
+    return unsupportedPrefix(count) + SupportContact::address();
+}
+
+const QStringList& DragDropView::writableExtensions()
+{
+    // What the image writer produces: Exiv2 rewrites these in place, libvips
+    // re-encodes GIF, and HEIF containers are rewritten box by box.
+    static const QStringList extensions{QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("jpe"),
+        QStringLiteral("png"), QStringLiteral("tif"), QStringLiteral("tiff"), QStringLiteral("webp"),
+        QStringLiteral("heic"), QStringLiteral("heif"), QStringLiteral("gif"), QStringLiteral("psd"),
+        QStringLiteral("jp2")};
+    return extensions;
+}
+
+DragDropView::DragDropView(QWidget* parent)
+    : NSThemedView(parent)
+    , m_statusText(new QLabel(this))
+    , m_iconStack(new MainIconStack(this))
+    , m_mainFrameImageView(new SvgImageView(this))
+    , m_titleText(new QLabel(this))
+    , m_openActivityLogButton(new RoundedButton(tr("Show Activity Log"), this))
+    , m_dragFilesToStartOver(new QLabel(tr("Drop more files to start over"), this))
+    , m_progress(new GradientCircularProgress(0.0, this))
+    , m_circularProgress(new GradientCircularProgressView(m_progress, this))
+{
+    ArtworkResources::ensureLoaded();
+    setFixedSize(viewWidth, viewHeight);
+    setFocusPolicy(Qt::StrongFocus);
+    setAccessibleName(tr("Drop files here"));
+    setAccessibleDescription(tr("Drop images here or press Enter to choose files to clean"));
+    setCursor(Qt::PointingHandCursor);
+
+    m_mainFrameImageView->setGeometry(frameInset, frameInset, viewWidth - 2 * frameInset, viewHeight - 2 * frameInset);
+    m_mainFrameImageView->setTemplate(true);
+    m_mainFrameImageView->lower();
+    setFrameImage(false);
+
+    m_iconStack->move((viewWidth - m_iconStack->width()) / 2, 40);
+
+    QFont titleFont = font();
+    titleFont.setPixelSize(18);
+    titleFont.setBold(true);
+    m_titleText->setFont(titleFont);
+    m_titleText->setAlignment(Qt::AlignCenter);
+    m_titleText->setGeometry(16, titleTop, viewWidth - 32, 28);
+    m_titleText->setAccessibleName(tr("Title"));
+    m_titleText->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    QFont statusFont = font();
+    statusFont.setPixelSize(13);
+    m_statusText->setFont(statusFont);
+    m_statusText->setWordWrap(true);
+    m_statusText->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    m_statusText->setGeometry((viewWidth - statusWidth) / 2, titleTop + 32, statusWidth, 56);
+    m_statusText->setAccessibleName(tr("Status"));
+    // Clicks go to the view, which decides between the mail link and the open dialog.
+    m_statusText->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_statusText->setTextFormat(Qt::PlainText);
+    // Keyboard users reach the mail link with Tab and open it with Enter.
+    connect(m_statusText, &QLabel::linkActivated, this, &DragDropView::emailClicked);
+
+    QFont hintFont = font();
+    hintFont.setPixelSize(12);
+    m_dragFilesToStartOver->setFont(hintFont);
+    m_dragFilesToStartOver->setAlignment(Qt::AlignCenter);
+    m_dragFilesToStartOver->setGeometry(16, 244, viewWidth - 32, 18);
+    m_dragFilesToStartOver->setAccessibleName(tr("Hint"));
+    m_dragFilesToStartOver->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_dragFilesToStartOver->hide();
+
+    m_openActivityLogButton->setAccessibleName(tr("Show Activity Log"));
+    const QSize buttonSize = m_openActivityLogButton->sizeHint();
+    m_openActivityLogButton->setGeometry((viewWidth - buttonSize.width()) / 2, 268, buttonSize.width(),
+        buttonSize.height());
+    m_openActivityLogButton->hide();
+    connect(m_openActivityLogButton, &QPushButton::clicked, this, &DragDropView::activityLogClicked);
+
+    m_circularProgress->move((viewWidth - GradientCircularProgressView::side) / 2,
+        titleTop - ringGap - GradientCircularProgressView::side);
+    m_circularProgress->hide();
+
+    m_delayTimer.setSingleShot(true);
+    m_delayTimer.setInterval(3000);
+    connect(&m_delayTimer, &QTimer::timeout, this, &DragDropView::restoreStatus);
+
+    setStatus(false, defaultTitle(), defaultStatus());
+    updateTheme();
+}
+
+QSize DragDropView::sizeHint() const
+{
+    return {viewWidth, viewHeight};
+}
+
+void DragDropView::updateTheme()
+{
+    m_mainFrameImageView->setTint(isDarkMode() ? QColor::fromRgbF(1, 1, 1, 0.84F) : QColor::fromRgbF(0, 0, 0, 0.74F));
+    applyStatusPalette();
+    // A link's colour is baked into its text: build it again for the new palette.
+    if (m_statusHasLink)
+        setStatus(m_readyToWipe, m_titleText->text(), m_status);
+    update();
+}
+
+void DragDropView::applyStatusPalette()
+{
+    QPalette secondary = palette();
+    secondary.setColor(QPalette::WindowText, Appearance::secondaryTextColor(this));
+    m_statusText->setPalette(secondary);
+    m_dragFilesToStartOver->setPalette(secondary);
+}
+
+void DragDropView::setFrameImage(bool dragging)
+{
+    m_mainFrameImageView->setImageName(
+        ArtworkResources::image(dragging ? QStringLiteral("main_frame") : QStringLiteral("main_frame_inactive")));
+    m_mainFrameImageView->update();
+}
+
+void DragDropView::setLayerHighlighted(bool highlighted)
+{
+    m_readyToWipe = highlighted;
+    update();
+}
+
+void DragDropView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
+    QColor fill;
+    if (m_readyToWipe) {
+        fill = palette().color(QPalette::Highlight);
+        fill.setAlphaF(0.1F);
+    } else {
+        fill = isDarkMode() ? QColor::fromRgbF(1, 1, 1, 0.04F) : QColor::fromRgbF(0, 0, 0, 0.05F);
+    }
+    painter.fillPath(shape, fill);
+    if (hasFocus() && m_keyboardFocus) {
+        QColor ring = palette().color(QPalette::Highlight);
+        ring.setAlphaF(0.8F);
+        painter.setPen(QPen(ring, 2.0));
+        painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), cornerRadius, cornerRadius);
+    }
+}
+
+void DragDropView::setStatus(bool readyToWipe, const QString& title, const QString& status)
+{
+    m_status = status;
+    const qsizetype at = status.indexOf(SupportContact::address());
+    m_statusHasLink = at >= 0;
+    if (m_statusHasLink) {
+        const QString accent = Appearance::accentColor(this).name();
+        const QString address = SupportContact::address();
+        m_statusText->setTextFormat(Qt::RichText);
+        m_statusText->setText(status.left(at).toHtmlEscaped() + QStringLiteral("<a href=\"")
+            + SupportContact::mailLink().toString(QUrl::FullyEncoded).toHtmlEscaped()
+            + QStringLiteral("\" style=\"color:") + accent + QStringLiteral("; text-decoration: underline;\">")
+            + address.toHtmlEscaped() + QStringLiteral("</a>") + status.mid(at + address.size()).toHtmlEscaped());
+        m_dragFilesToStartOver->setText(QString());
+    } else {
+        m_statusText->setTextFormat(Qt::PlainText);
+        m_statusText->setText(status);
+    }
+    m_statusText->setTextInteractionFlags(m_statusHasLink ? Qt::LinksAccessibleByKeyboard : Qt::NoTextInteraction);
+    m_statusText->setAccessibleDescription(status);
+    m_titleText->setText(title);
+    setLayerHighlighted(readyToWipe);
+}
+
+void DragDropView::setHighlightedStatus(const QString& text, const QString& highlight)
+{
+    m_status = text;
+    m_statusHasLink = false;
+    const qsizetype at = highlight.isEmpty() ? -1 : text.indexOf(highlight);
+    if (at < 0) {
+        m_statusText->setTextFormat(Qt::PlainText);
+        m_statusText->setText(text);
+        return;
+    }
+    // Very long names are shortened in the middle so the line stays readable.
+    const QString shown = QFontMetrics(m_statusText->font()).elidedText(highlight, Qt::ElideMiddle, statusWidth - 20);
+    const QString colour = palette().color(QPalette::Highlight).name();
+    m_statusText->setTextFormat(Qt::RichText);
+    m_statusText->setText(QStringLiteral("<div align=\"center\">") + text.left(at).toHtmlEscaped()
+        + QStringLiteral("<span style=\"color:") + colour + QStringLiteral("; text-decoration: underline;\">")
+        + shown.toHtmlEscaped() + QStringLiteral("</span>") + text.mid(at + highlight.size()).toHtmlEscaped()
+        + QStringLiteral("</div>"));
+    m_statusText->setAccessibleDescription(text);
+}
+
+void DragDropView::restoreStatus()
+{
+    setStatus(false, defaultTitle(), defaultStatus());
+}
+
+QList<QUrl> DragDropView::expandFolders(const QList<QUrl>& urls, bool allowDragDrop)
+{
+    QList<QUrl> result;
+    if (!allowDragDrop) {
+        for (const QUrl& url : urls) {
+            if (!QFileInfo(url.toLocalFile()).isDir())
+                result << url;
+        }
+        return result;
+    }
+    // Entries of walked folders never reach the extension test below: only
+    // dropped items that are no folders do.
+    QList<QUrl> work = urls;
+    while (!work.isEmpty()) {
+        const QUrl url = work.takeFirst();
+        if (isDirectory(url)) {
+            const QDir folder(url.toLocalFile());
+            const QFileInfoList entries = folder.entryInfoList(
+                QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+            for (const QFileInfo& entry : entries) {
+                const QUrl entryUrl = QUrl::fromLocalFile(entry.absoluteFilePath());
+                // A link to a folder is not walked: it could lead back up the tree.
+                if (entry.isDir() && !entry.isSymLink())
+                    work << entryUrl;
+                else
+                    result << entryUrl;
+            }
+            continue;
+        }
+        const QString suffix = QFileInfo(url.toLocalFile()).suffix().toLower();
+        if (suffix == QLatin1String("app") || suffix == QLatin1String("bundle") || suffix == QLatin1String("appex"))
+            continue;
+        result << url;
+    }
+    return result;
+}
+
+QList<QUrl> DragDropView::expandFolders(const QList<QUrl>& urls) const
+{
+    return expandFolders(urls, Settings::shared().allowDragDrop);
+}
+
+QList<QUrl> DragDropView::filterSupportedFiles(const QList<QUrl>& urls)
+{
+    QList<QUrl> result;
+    for (const QUrl& url : urls) {
+        const QFileInfo info(url.toLocalFile());
+        if (writableExtensions().contains(info.suffix().toLower()) && !info.isDir())
+            result << url;
+    }
+    return result;
+}
+
+std::optional<QList<QUrl>> DragDropView::fileUrls(const QMimeData* mimeData)
+{
+    if (!mimeData || !mimeData->hasUrls())
+        return std::nullopt;
+    const QList<QUrl> urls = mimeData->urls();
+    for (const QUrl& url : urls) {
+        if (!url.isLocalFile())
+            return std::nullopt;
+    }
+    return urls;
+}
+
+Qt::DropAction DragDropView::draggingEntered(const QMimeData* mimeData)
+{
+    m_delayTimer.stop();
+    setLayerHighlighted(true);
+    setFrameImage(true);
+    m_iconStack->setState(MainIconStackState::Draging);
+
+    const std::optional<QList<QUrl>> urls = fileUrls(mimeData);
+    const qsizetype count = urls ? urls->size() : 0;
+    if (m_isSuccess)
+        return count > 0 ? Qt::CopyAction : Qt::LinkAction;
+    if (count > 0) {
+        m_iconStack->setState(MainIconStackState::Draging);
+        m_statusText->setTextFormat(Qt::PlainText);
+        m_statusText->setText(defaultStatus());
+        m_status = defaultStatus();
+        m_statusHasLink = false;
+        return Qt::CopyAction;
+    }
+    m_statusText->setTextFormat(Qt::PlainText);
+    m_statusText->setText(unsupportedDragStatus());
+    m_status = unsupportedDragStatus();
+    m_statusHasLink = false;
+    return Qt::LinkAction;
+}
+
+void DragDropView::draggingExited()
+{
+    if (!m_isSuccess) {
+        m_statusText->setTextFormat(Qt::PlainText);
+        m_statusText->setText(defaultStatus());
+        m_status = defaultStatus();
+        m_statusHasLink = false;
+    }
+    setLayerHighlighted(false);
+    m_iconStack->setState(m_isSuccess ? MainIconStackState::Success : MainIconStackState::Inactive);
+    setFrameImage(false);
+}
+
+bool DragDropView::performDragOperation(const QMimeData* mimeData)
+{
+    const QList<QUrl> expanded = expandFolders(fileUrls(mimeData).value_or(QList<QUrl>()));
+    const QList<QUrl> accepted = filterSupportedFiles(expanded);
+    if (!accepted.isEmpty() && m_delegate) {
+        const int n = m_delegate->performDragOpertaionForFiles(accepted, true);
+        setStatus(true, readyTitle(n), QString());
+        return true;
+    }
+    setFrameImage(false);
+    if (m_delegate) {
+        const int n = m_delegate->resetPendingFiles();
+        if (n > 0) {
+            setStatus(true, readyTitle(n), QString());
+            return false;
+        }
+    }
+    m_iconStack->setState(MainIconStackState::Inactive);
+    if (expanded.isEmpty()) {
+        setStatus(false, defaultTitle(), defaultStatus());
+    } else {
+        setStatus(false, defaultTitle(), unsupportedFilesStatus(static_cast<int>(expanded.size())));
+        logger().info(QStringLiteral("Files ") + bracketList(expanded)
+            + QStringLiteral(" are not supported at this time. If you have any questions please contact our support "
+                             "team at ")
+            + SupportContact::address());
+        m_delayTimer.start();
+    }
+    return false;
+}
+
+bool DragDropView::openFiles(const QList<QUrl>& files)
+{
+    const QList<QUrl> accepted = filterSupportedFiles(expandFolders(files));
+    if (!accepted.isEmpty() && m_delegate) {
+        const int n = m_delegate->performDragOpertaionForFiles(accepted, true);
+        setStatus(true, readyTitle(n), QString());
+        return true;
+    }
+    if (m_delegate) {
+        const int n = m_delegate->resetPendingFiles();
+        if (n > 0) {
+            setStatus(true, readyTitle(n), QString());
+            return false;
+        }
+    }
+    setStatus(false, defaultTitle(), defaultStatus());
+    return false;
+}
+
+namespace {
+
+// Files are copied in; anything else is taken in whatever way the source
+// offers, so that its drop still reaches the view and resets it.
+Qt::DropAction dropActionFor(Qt::DropAction wanted, const QDropEvent* event)
+{
+    if (wanted == Qt::CopyAction && (event->possibleActions() & Qt::CopyAction))
+        return Qt::CopyAction;
+    return event->proposedAction();
+}
+
+} // namespace
+
+void DragDropView::dragEnterEvent(QDragEnterEvent* event)
+{
+    event->setDropAction(dropActionFor(draggingEntered(event->mimeData()), event));
+    event->accept();
+}
+
+void DragDropView::dragMoveEvent(QDragMoveEvent* event)
+{
+    event->setDropAction(dropActionFor(fileUrls(event->mimeData()) ? Qt::CopyAction : Qt::LinkAction, event));
+    event->accept();
+}
+
+void DragDropView::dragLeaveEvent(QDragLeaveEvent* event)
+{
+    draggingExited();
+    event->accept();
+}
+
+void DragDropView::dropEvent(QDropEvent* event)
+{
+    if (performDragOperation(event->mimeData())) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+void DragDropView::clicked(const QPoint& position)
+{
+    const QPoint inStatus = m_statusText->mapFrom(this, position);
+    if (m_statusHasLink && inStatus.x() >= 0 && inStatus.y() >= 0 && m_statusText->rect().contains(inStatus)) {
+        emailClicked();
+        return;
+    }
+    emit openFilesRequested();
+}
+
+void DragDropView::emailClicked()
+{
+    QDesktopServices::openUrl(SupportContact::mailLink());
+}
+
+void DragDropView::activityLogClicked()
+{
+    if (m_delegate)
+        m_delegate->showActivityLog();
+}
+
+void DragDropView::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        clicked(event->position().toPoint());
+    NSThemedView::mouseReleaseEvent(event);
+}
+
+void DragDropView::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        emit openFilesRequested();
+        event->accept();
+        return;
+    default:
+        NSThemedView::keyPressEvent(event);
+    }
+}
+
+void DragDropView::focusInEvent(QFocusEvent* event)
+{
+    // The ring marks keyboard focus only; a click or the window opening does not show it.
+    m_keyboardFocus = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason
+        || event->reason() == Qt::ShortcutFocusReason;
+    update();
+    NSThemedView::focusInEvent(event);
+}
+
+void DragDropView::focusOutEvent(QFocusEvent* event)
+{
+    update();
+    NSThemedView::focusOutEvent(event);
+}
+
+void DragDropView::showProgress()
+{
+    m_circularProgress->show();
+    m_progress->setValue(0.0, false);
+    m_iconStack->hide();
+    m_progressCurrent = 0;
+    m_progressTotal = 0;
+    update();
+}
+
+void DragDropView::updateProgress(int current, int total)
+{
+    QTextStream(stdout) << current << ':' << total << Qt::endl;
+    m_progressCurrent = current;
+    m_progressTotal = total;
+    m_circularProgress->show();
+    m_progress->setValue(total > 0 ? static_cast<double>(current) / static_cast<double>(total) : 0.0, true);
+    m_iconStack->hide();
+    update();
+}
+
+void DragDropView::hideProgress(bool success)
+{
+    m_circularProgress->hide();
+    m_iconStack->show();
+    setFrameImage(false);
+    m_iconStack->setState(success ? MainIconStackState::Success : MainIconStackState::Inactive);
+    m_isSuccess = success;
+}

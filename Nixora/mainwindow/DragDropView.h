@@ -1,0 +1,135 @@
+#pragma once
+
+#include "controls/NSThemedView.h"
+
+#include <QList>
+#include <QStringList>
+#include <QTimer>
+#include <QUrl>
+
+#include <optional>
+
+class DragDropViewDelegate;
+class GradientCircularProgress;
+class GradientCircularProgressView;
+class MainIconStack;
+class QLabel;
+class QMimeData;
+class RoundedButton;
+class SvgImageView;
+
+// The main window's drop area. Turns dropped files and folders into the list
+// of files the image writer can handle and passes it to its delegate; shows
+// the application's state through a title, a status line, the icon stack and
+// the progress ring. Cleans nothing itself. Main thread only.
+//
+// Drops are taken while acceptDrops() is on; the controller turns it off for
+// the length of a run. A click or Enter/Space asks for the open-files dialog
+// (openFilesRequested), except a click on the status line while it shows
+// the support address, which opens the mail link.
+class DragDropView : public NSThemedView
+{
+    Q_OBJECT
+
+public:
+    static QString defaultTitle();
+    static QString defaultStatus();
+    static QString unsupportedDragStatus();
+    static QString readyTitle(int count);
+    static QString unsupportedFilesStatus(int count);
+    // Lower-case filename extensions of the types the image writer can write.
+    static const QStringList& writableExtensions();
+
+    explicit DragDropView(QWidget* parent = nullptr);
+
+    void setDelegate(DragDropViewDelegate* delegate) { m_delegate = delegate; }
+    DragDropViewDelegate* delegate() const { return m_delegate; }
+
+    QLabel* titleText() const { return m_titleText; }
+    QLabel* statusText() const { return m_statusText; }
+    MainIconStack* iconStack() const { return m_iconStack; }
+    SvgImageView* mainFrameImageView() const { return m_mainFrameImageView; }
+    RoundedButton* openActivityLogButton() const { return m_openActivityLogButton; }
+    QLabel* dragFilesToStartOver() const { return m_dragFilesToStartOver; }
+    GradientCircularProgress* progress() const { return m_progress; }
+    GradientCircularProgressView* circularProgress() const { return m_circularProgress; }
+    bool isSuccess() const { return m_isSuccess; }
+    bool isRestorationPending() const { return m_delayTimer.isActive(); }
+    // The status line as plain text, whatever its formatting.
+    QString status() const { return m_status; }
+    bool isReadyToWipe() const { return m_readyToWipe; }
+
+    // Folders are walked breadth first when `allowDragDrop` is on (items
+    // named *.app, *.bundle, *.appex at the top level are skipped) and
+    // dropped when it is off.
+    static QList<QUrl> expandFolders(const QList<QUrl>& urls, bool allowDragDrop);
+    QList<QUrl> expandFolders(const QList<QUrl>& urls) const;
+    static QList<QUrl> filterSupportedFiles(const QList<QUrl>& urls);
+    // The local files of a drag, or none when anything in it is not a local file.
+    static std::optional<QList<QUrl>> fileUrls(const QMimeData* mimeData);
+
+    void setStatus(bool readyToWipe, const QString& title, const QString& status);
+    // `text` with the first `highlight` underlined in the highlight colour.
+    void setHighlightedStatus(const QString& text, const QString& highlight);
+
+    // Drag-and-drop destination: answers whether the drop was taken in.
+    Qt::DropAction draggingEntered(const QMimeData* mimeData);
+    void draggingExited();
+    bool performDragOperation(const QMimeData* mimeData);
+
+    // Files from outside the window: expanded and filtered like a drop.
+    bool openFiles(const QList<QUrl>& files);
+
+    void showProgress();
+    void updateProgress(int current, int total);
+    void hideProgress(bool success);
+    int progressCurrent() const { return m_progressCurrent; }
+    int progressTotal() const { return m_progressTotal; }
+
+    QSize sizeHint() const override;
+
+signals:
+    void openFilesRequested();
+
+public slots:
+    void clicked(const QPoint& position);
+    void emailClicked();
+    void restoreStatus();
+    void activityLogClicked();
+
+protected:
+    void updateTheme() override;
+    void paintEvent(QPaintEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    void setFrameImage(bool dragging);
+    void setLayerHighlighted(bool highlighted);
+    void applyStatusPalette();
+
+    QLabel* m_statusText;
+    MainIconStack* m_iconStack;
+    SvgImageView* m_mainFrameImageView;
+    QLabel* m_titleText;
+    RoundedButton* m_openActivityLogButton;
+    QLabel* m_dragFilesToStartOver;
+    DragDropViewDelegate* m_delegate = nullptr;
+    GradientCircularProgress* m_progress;
+    GradientCircularProgressView* m_circularProgress;
+    bool m_isSuccess = false;
+    QTimer m_delayTimer;
+
+    QString m_status;
+    bool m_readyToWipe = false;
+    bool m_statusHasLink = false;
+    bool m_keyboardFocus = false;
+    int m_progressCurrent = 0;
+    int m_progressTotal = 0;
+};

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QList>
+#include <QUrl>
+
+// What the drop view asks of the main window's controller. Main thread only.
+class DragDropViewDelegate
+{
+public:
+    virtual ~DragDropViewDelegate() = default;
+
+    // Takes accepted files; answers how many files are now pending.
+    virtual int performDragOpertaionForFiles(const QList<QUrl>& files, bool autoStartWiping) = 0;
+    // After a rejected drop: answers the files still pending (a run keeps its
+    // list), or 0 after clearing the list.
+    virtual int resetPendingFiles() = 0;
+    // Opens the activity-log window.
+    virtual void showActivityLog() = 0;
+};

@@ -1,0 +1,8 @@
+#pragma once
+
+enum class MainIconStackState
+{
+    Draging,
+    Inactive,
+    Success,
+};

@@ -1,0 +1,72 @@
+# Desktop integration, the man page and the Debian package. `cmake --install`
+# lays out the programs, tag tables and version file (declared where they are
+# built) and everything below; `cpack` turns the same layout into a .deb.
+
+set(NIXORA_DESKTOP_DIR ${CMAKE_SOURCE_DIR}/Nixora/resources/desktop)
+set(NIXORA_APP_ID app.nixora.Nixora)
+
+# Man page: version filled in, compressed as Debian wants it.
+configure_file(${CMAKE_SOURCE_DIR}/resources/man/nixora-cli.1 ${CMAKE_BINARY_DIR}/man/nixora-cli.1 @ONLY)
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/man/nixora-cli.1.gz
+    COMMAND gzip -9 -n -f -k ${CMAKE_BINARY_DIR}/man/nixora-cli.1
+    DEPENDS ${CMAKE_BINARY_DIR}/man/nixora-cli.1
+    COMMENT "Compressing the nixora-cli man page")
+add_custom_target(nixora_man ALL DEPENDS ${CMAKE_BINARY_DIR}/man/nixora-cli.1.gz)
+install(FILES ${CMAKE_BINARY_DIR}/man/nixora-cli.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+if(NIXORA_BUILD_GUI)
+    install(FILES ${NIXORA_DESKTOP_DIR}/${NIXORA_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+    install(FILES ${NIXORA_DESKTOP_DIR}/${NIXORA_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+    install(FILES ${NIXORA_DESKTOP_DIR}/${NIXORA_APP_ID}.svg
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+    foreach(size 16 24 32 48 64 128 256 512)
+        install(FILES ${NIXORA_DESKTOP_DIR}/nixora-${size}.png
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+            RENAME ${NIXORA_APP_ID}.png)
+    endforeach()
+
+    # "Clean metadata with Nixora" in the file managers.
+    install(FILES ${NIXORA_DESKTOP_DIR}/nixora.nemo_action DESTINATION ${CMAKE_INSTALL_DATADIR}/nemo/actions)
+    install(FILES ${NIXORA_DESKTOP_DIR}/nixora-clean-metadata.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/kio/servicemenus
+        PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+    install(FILES ${NIXORA_DESKTOP_DIR}/nixora-nautilus.py DESTINATION ${CMAKE_INSTALL_DATADIR}/nautilus-python/extensions)
+    # Thunar reads custom actions only from the user's own uca.xml.
+    install(FILES ${NIXORA_DESKTOP_DIR}/thunar-uca.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/nixora/examples)
+endif()
+
+if(NIXORA_BUILD_TESTS)
+    find_program(NIXORA_DESKTOP_FILE_VALIDATE desktop-file-validate)
+    find_program(NIXORA_APPSTREAMCLI appstreamcli)
+    if(NIXORA_DESKTOP_FILE_VALIDATE)
+        add_test(NAME packaging_desktop_entry
+            COMMAND ${NIXORA_DESKTOP_FILE_VALIDATE} ${NIXORA_DESKTOP_DIR}/${NIXORA_APP_ID}.desktop)
+        set_tests_properties(packaging_desktop_entry PROPERTIES LABELS packaging FAIL_REGULAR_EXPRESSION "error:")
+    endif()
+    if(NIXORA_APPSTREAMCLI)
+        add_test(NAME packaging_metainfo
+            COMMAND ${NIXORA_APPSTREAMCLI} validate --no-net ${NIXORA_DESKTOP_DIR}/${NIXORA_APP_ID}.metainfo.xml)
+        set_tests_properties(packaging_metainfo PROPERTIES LABELS packaging)
+    endif()
+endif()
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME nixora)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "The Nixora developers")
+set(CPACK_PACKAGE_CONTACT "The Nixora developers <packages@nixora.app>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "remove private metadata from photos and PDF documents")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Nixora removes EXIF, IPTC, XMP, GPS data and maker notes from JPEG, PNG, TIFF,\nWebP and HEIF images, and the XMP packet and document information from PDF\ndocuments. It comes as a desktop application with file-manager actions and as\nthe command-line tool nixora-cli.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://nixora.app)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Qt loads these as plugins, so the library scan cannot see them.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, shared-mime-info")
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "python3-nautilus")
+set(CPACK_STRIP_FILES ON)
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_SOURCE_DIR}/cmake/PackagingGenerators.cmake)
+include(CPack)

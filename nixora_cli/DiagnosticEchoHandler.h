@@ -1,0 +1,13 @@
+#pragma once
+
+#include "diagnostics/ConsoleLogHandler.h"
+
+// The console handler of the tool: every line on standard output as before,
+// and errors also on standard error, so that scripts that keep only the
+// error stream still learn why a file was left as it was.
+class DiagnosticEchoHandler : public ConsoleLogHandler
+{
+public:
+    void log(LogLevel level, const QString& label, const QMap<QString, QString>& messageMetadata, const QString& source,
+        const QString& message) override;
+};
