@@ -1,4 +1,5 @@
 # Flags for our own targets only; third-party headers come in as SYSTEM.
+# Warnings are errors only with NIXORA_WERROR (the presets and CI).
 add_library(nixora_warnings INTERFACE)
 target_compile_options(nixora_warnings INTERFACE
     -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Woverloaded-virtual)

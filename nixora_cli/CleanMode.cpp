@@ -2,11 +2,23 @@
 
 #include "InputAccess.h"
 #include "StandardOutput.h"
-#include "model/Hasher.h"
+#include "platform/Hasher.h"
 #include "model/MetaFile.h"
+#include "handlers/MetaFileFactory.h"
+
+#include "diagnostics/OutputCapture.h"
 
 #include <QFile>
 #include <QFileInfo>
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstdio>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -23,6 +35,21 @@ bool occupied(const QString& path)
     const QFileInfo info(path);
     return info.exists() || info.isSymLink();
 }
+
+// What makes two inputs the same file: device and inode, else the path.
+QString identityOf(const QString& path)
+{
+    struct stat st
+    {
+    };
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return path;
+    return QString::number(st.st_dev) + QLatin1Char(':') + QString::number(st.st_ino);
+}
+
+// How many files may be done but not yet printed: keeps memory flat however
+// many inputs there are.
+constexpr qsizetype kWindow = 16;
 
 } // namespace
 
@@ -70,9 +97,14 @@ bool CleanMode::cleanFile(const QString& path) const
         StandardOutput::error(path + QStringLiteral(": cannot read the file: ") + *problem);
     if (m_backup)
         makeBackup(path);
-    const std::unique_ptr<MetaFile> file = MetaFile::create(path);
+    // All three digests in one pass first: the file object's own digest
+    // (MD5) is then answered from it without reading the file again.
     const std::optional<QList<QString>> before = digestsOf(path);
-    if (!file->clearProperties(m_info, std::nullopt, m_runDate)) {
+    const std::unique_ptr<MetaFile> file = MetaFileFactory::create(path);
+    const bool cleaned = file->clearProperties(m_info, std::nullopt, m_runDate);
+    for (const QString& removed : file->lastRemovedPaths())
+        StandardOutput::line(QStringLiteral("removed: ") + removed);
+    if (!cleaned) {
         StandardOutput::line(QStringLiteral("No change."));
         if (file->lastCleanFailed() && !problem)
             StandardOutput::error(path + QStringLiteral(": not cleaned, the file was left as it was"));
@@ -85,4 +117,83 @@ bool CleanMode::cleanFile(const QString& path) const
         StandardOutput::line(line);
     StandardOutput::line(QStringLiteral("Cleared properties: ") + file->lastClearedKeys().join(QLatin1Char(',')));
     return true;
+}
+
+int CleanMode::defaultThreads()
+{
+    // Most of a file's time is the wait for its flush to disk; a few more
+    // threads than cores keep the cores busy meanwhile.
+    return static_cast<int>(std::clamp(std::thread::hardware_concurrency() * 2, 2U, 8U));
+}
+
+bool CleanMode::cleanFiles(const QStringList& paths, int threads) const
+{
+    const qsizetype count = paths.size();
+    bool allDone = true;
+    if (threads <= 1 || count <= 1) {
+        for (const QString& path : paths)
+            allDone = cleanFile(path) && allDone;
+        return allDone;
+    }
+    QStringList identities;
+    identities.reserve(count);
+    for (const QString& path : paths)
+        identities << identityOf(path);
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<QByteArray> output(static_cast<size_t>(count));
+    std::vector<bool> done(static_cast<size_t>(count), false);
+    qsizetype next = 0;
+    qsizetype printed = 0;
+
+    auto worker = [&] {
+        std::unique_lock lock(mutex);
+        while (true) {
+            changed.wait(lock, [&] { return next >= count || next < printed + kWindow; });
+            if (next >= count)
+                return;
+            const qsizetype index = next++;
+            // An earlier input naming the same file is finished first.
+            changed.wait(lock, [&] {
+                for (qsizetype i = index - 1; i >= printed; --i) {
+                    if (!done[static_cast<size_t>(i)] && identities[i] == identities[index])
+                        return false;
+                }
+                return true;
+            });
+            lock.unlock();
+            QByteArray text;
+            {
+                OutputCapture capture;
+                const bool fileDone = cleanFile(paths[index]);
+                text = capture.take();
+                lock.lock();
+                allDone = fileDone && allDone;
+                lock.unlock();
+            }
+            lock.lock();
+            output[static_cast<size_t>(index)] = std::move(text);
+            done[static_cast<size_t>(index)] = true;
+            changed.notify_all();
+        }
+    };
+    std::vector<std::thread> pool;
+    for (int i = 0; i < std::min<qsizetype>(threads, count); ++i)
+        pool.emplace_back(worker);
+    {
+        std::unique_lock lock(mutex);
+        while (printed < count) {
+            changed.wait(lock, [&] { return done[static_cast<size_t>(printed)]; });
+            const QByteArray text = std::exchange(output[static_cast<size_t>(printed)], QByteArray());
+            ++printed;
+            changed.notify_all();
+            lock.unlock();
+            OutputCapture::write(text);
+            lock.lock();
+        }
+    }
+    for (std::thread& thread : pool)
+        thread.join();
+    return allDone;
 }

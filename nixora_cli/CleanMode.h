@@ -19,6 +19,12 @@ public:
     // False when the input could not be read or its clean failed with an
     // error; "No change." for a file with nothing to clean is no failure.
     bool cleanFile(const QString& path) const;
+    // cleanFile() for each path, several files at a time (the disk's flushes
+    // and the digests of one overlap the work on others); the output is the
+    // same, in the order of `paths`. A file named twice is cleaned in turn.
+    // False when any cleanFile() answered false.
+    bool cleanFiles(const QStringList& paths, int threads = defaultThreads()) const;
+    static int defaultThreads();
 
     // The first of P.backup, P.1.backup, P.2.backup, ... where nothing exists.
     static QString backupPathFor(const QString& path);

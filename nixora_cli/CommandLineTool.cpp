@@ -5,6 +5,7 @@
 #include "InputNormaliser.h"
 #include "PrintMode.h"
 #include "StandardOutput.h"
+#include "engine/Settings.h"
 #include "model/VersionInfo.h"
 
 #include <QDateTime>
@@ -57,8 +58,12 @@ int CommandLineTool::run(const QStringList& arguments)
             allDone = PrintMode::printFile(path) && allDone;
         return allDone ? 0 : 1;
     }
-    const CleanMode cleanMode(options.backup, options.cleaningInfo(), runDate);
-    for (const QString& path : inputs)
-        allDone = cleanMode.cleanFile(path) && allDone;
+    // The stored choices the options do not cover, read once before any file is touched.
+    CleaningInfo info = options.cleaningInfo();
+    const Settings& settings = Settings::shared();
+    info.clearColorProfiles = settings.clearColorProfiles;
+    info.temporaryDirectory = settings.temporaryDirectory();
+    const CleanMode cleanMode(options.backup, std::move(info), runDate);
+    allDone = cleanMode.cleanFiles(inputs);
     return allDone ? 0 : 1;
 }

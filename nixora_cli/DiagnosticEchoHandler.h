@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/ConsoleLogHandler.h"
+#include "diagnostics/ConsoleLogHandler.h"
 
 // The console handler of the tool: every line on standard output as before,
 // and errors also on standard error, so that scripts that keep only the

@@ -3,6 +3,7 @@
 #include "InputAccess.h"
 #include "StandardOutput.h"
 #include "model/MetaFile.h"
+#include "handlers/MetaFileFactory.h"
 
 #include <cstdio>
 
@@ -10,7 +11,7 @@ bool PrintMode::printFile(const QString& path)
 {
     StandardOutput::line(path + QLatin1Char(':'));
     const std::optional<QString> problem = InputAccess::problem(path);
-    const auto file = MetaFile::create(path);
+    const auto file = MetaFileFactory::create(path);
     printProperties(file->properties());
     if (problem) {
         StandardOutput::error(path + QStringLiteral(": cannot read the file: ") + *problem);

@@ -1,12 +1,13 @@
 #include "StandardOutput.h"
 
+#include "diagnostics/OutputCapture.h"
+
 #include <cstdio>
 
 void StandardOutput::line(const QString& text)
 {
     const QByteArray bytes = text.toUtf8() + '\n';
-    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout);
-    std::fflush(stdout);
+    OutputCapture::write(bytes);
 }
 
 void StandardOutput::error(const QString& text)

@@ -2,9 +2,9 @@
 
 #include <QString>
 
-// The tool's own lines. They go through C stdio, the stream the core's
-// "removed: " lines and the console log handler write to, so all of them
-// keep their order even when standard output is a pipe.
+// The tool's own lines. They go through OutputCapture, as the console log
+// handler's lines do, so all of them keep their order even when standard
+// output is a pipe or a file's lines are held back for their turn.
 class StandardOutput
 {
 public:

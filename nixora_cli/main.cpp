@@ -1,7 +1,7 @@
 #include "CommandLineTool.h"
 #include "DiagnosticEchoHandler.h"
-#include "engine/LoggingSystem.h"
-#include "model/Hasher.h"
+#include "diagnostics/LoggingSystem.h"
+#include "platform/Hasher.h"
 
 #include <QCoreApplication>
 

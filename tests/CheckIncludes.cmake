@@ -1,15 +1,34 @@
-# Fails when core code outside core/platform includes a third-party library
-# header, or when any core file includes a GUI header.
+# Fails when a core file includes a header of a layer above its own
+# (diagnostics -> platform -> model -> handlers -> engine), a private platform
+# header from outside the platform layer, a third-party library header outside
+# the platform layer, or any GUI header.
+set(layers diagnostics platform model handlers engine)
 file(GLOB_RECURSE files ${SOURCE_DIR}/core/*.h ${SOURCE_DIR}/core/*.cpp)
 set(bad "")
 foreach(f IN LISTS files)
+    file(RELATIVE_PATH relative ${SOURCE_DIR}/core ${f})
+    string(REGEX MATCH "^[^/]+" own ${relative})
+    list(FIND layers ${own} ownRank)
+    if(ownRank EQUAL -1)
+        list(APPEND bad "${f}: outside every layer")
+        continue()
+    endif()
     file(STRINGS ${f} lines REGEX "^[ \t]*#[ \t]*include")
     foreach(line IN LISTS lines)
         if(line MATCHES "<(QtWidgets|QtGui|QWidget|QImage|QPixmap|QIcon|QApplication|QGuiApplication)")
             list(APPEND bad "${f}: ${line}")
         endif()
-        if(NOT f MATCHES "/core/platform/" AND line MATCHES "<(exiv2|vips|qpdf|exempi|nettle|lcms2|tiff|libheif)")
+        if(NOT own STREQUAL "platform" AND line MATCHES "<(exiv2|vips|qpdf|exempi|nettle|lcms2|tiff|libheif)")
             list(APPEND bad "${f}: ${line}")
+        endif()
+        if(NOT own STREQUAL "platform" AND line MATCHES "\"platform/private/")
+            list(APPEND bad "${f}: ${line} (private to the platform layer)")
+        endif()
+        if(line MATCHES "\"([a-z]+)/")
+            list(FIND layers ${CMAKE_MATCH_1} includedRank)
+            if(includedRank GREATER ownRank)
+                list(APPEND bad "${f}: ${line} (${own} may not include ${CMAKE_MATCH_1})")
+            endif()
         endif()
     endforeach()
 endforeach()

@@ -5,7 +5,7 @@
 #include "app/RSOpenPanel.h"
 #include "app/SupportedImageTypes.h"
 #include "engine/FileLogger.h"
-#include "engine/Logger.h"
+#include "diagnostics/Logger.h"
 #include "engine/Settings.h"
 #include "updates/SoftwareUpdater.h"
 #include "updates/UpdateManager.h"

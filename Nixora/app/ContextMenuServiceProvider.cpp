@@ -1,6 +1,6 @@
 #include "app/ContextMenuServiceProvider.h"
 
-#include "engine/Logger.h"
+#include "diagnostics/Logger.h"
 
 ContextMenuServiceProvider::ContextMenuServiceProvider(Deliver deliver, QObject* parent)
     : QObject(parent)

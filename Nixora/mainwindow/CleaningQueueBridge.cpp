@@ -1,5 +1,6 @@
 #include "mainwindow/CleaningQueueBridge.h"
 
+#include "engine/Settings.h"
 #include "mainwindow/DrapDropViewController.h"
 #include "model/MetaFile.h"
 
@@ -48,11 +49,15 @@ void CleaningQueueBridge::cleaningQueueWillClean(CleaningQueue&, MetaFile& file,
         Qt::QueuedConnection);
 }
 
-void CleaningQueueBridge::cleaningQueueDidClean(CleaningQueue&, MetaFile&, bool, int processedCount, int totalCount)
+void CleaningQueueBridge::cleaningQueueDidClean(CleaningQueue&, MetaFile&, bool isCleaned, int processedCount,
+                                                int totalCount)
 {
     QMetaObject::invokeMethod(
         this,
-        [this, processedCount, totalCount] {
+        [this, isCleaned, processedCount, totalCount] {
+            // The queue leaves the stored count to the settings' own thread.
+            if (isCleaned)
+                Settings::shared().addFilesWiped(1);
             if (m_controller)
                 m_controller->cleaningQueueDidClean(processedCount, totalCount);
         },

@@ -6,7 +6,7 @@
 #include "controls/GradientCircularProgressView.h"
 #include "controls/RoundedButton.h"
 #include "controls/SvgImageView.h"
-#include "engine/Logger.h"
+#include "diagnostics/Logger.h"
 #include "engine/Settings.h"
 #include "mainwindow/DragDropViewDelegate.h"
 #include "mainwindow/MainIconStack.h"

@@ -2,7 +2,7 @@
 
 #include "controls/RoundedButton.h"
 #include "engine/CleaningQueue.h"
-#include "engine/Logger.h"
+#include "diagnostics/Logger.h"
 #include "engine/Settings.h"
 #include "mainwindow/CleaningQueueBridge.h"
 #include "mainwindow/DesktopNotifier.h"

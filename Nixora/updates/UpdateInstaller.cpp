@@ -1,6 +1,6 @@
 #include "updates/UpdateInstaller.h"
 
-#include "engine/Logger.h"
+#include "diagnostics/Logger.h"
 #include "platform/SignatureVerifier.h"
 
 #include <QDir>

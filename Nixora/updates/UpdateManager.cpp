@@ -1,6 +1,6 @@
 #include "updates/UpdateManager.h"
 
-#include "engine/Logger.h"
+#include "diagnostics/Logger.h"
 #include "engine/Settings.h"
 #include "engine/UserDefaults.h"
 #include "updates/SoftwareUpdater.h"

@@ -1,13 +1,18 @@
 #include "engine/CleaningQueue.h"
 
-#include "engine/Logger.h"
+#include "diagnostics/Logger.h"
 #include "engine/Settings.h"
 #include "model/DateConverterTool.h"
 #include "model/MetaFile.h"
+#include "handlers/MetaFileFactory.h"
 
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+
+#include <future>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -36,6 +41,17 @@ QString numberedName(const QString& name, int n)
 }
 
 constexpr int maxNameAttempts = 1000;
+
+// What makes two inputs the same file: device and inode, else the path.
+QString fileIdentity(const QString& path)
+{
+    struct stat st
+    {
+    };
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return path;
+    return QString::number(st.st_dev) + QLatin1Char(':') + QString::number(st.st_ino);
+}
 
 // Copies `source` into `folder` under `name`, or a numbered variant of it when
 // another input of the run already took that name.
@@ -118,6 +134,12 @@ void CleaningQueue::start()
         m_thread.join();
     m_running = true;
     m_cancelled = false;
+    // The run's options, taken on the caller's thread: the worker never reads
+    // the shared settings, which their owner may change meanwhile.
+    const Settings& settings = Settings::shared();
+    m_info = settings.cleaningInfo();
+    m_activityLogsFolder = settings.activityLogsFolder();
+    m_numberOfLogs = settings.numberOfLogs;
     m_thread = std::thread([this, self = weak_from_this().lock()] {
         threadFunc();
         m_running = false;
@@ -147,23 +169,42 @@ void CleaningQueue::threadFunc()
         m_logInfo->addLog(false, QString(), QString(), text, false, false, std::nullopt, 0, 0);
     }
 
-    const std::optional<QString> temporaryFolder = Settings::shared().temporaryDirectory();
+    const std::optional<QString>& temporaryFolder = m_info.temporaryDirectory;
     int cleaned = 0;
     int unchanged = 0;
 
+    // The next file is made (read, parsed, digested) on a second thread
+    // while the current one is cleaned; one file object per thread.
+    const auto make = [this](const QString& url) {
+        return m_fileFactory ? m_fileFactory(url) : MetaFileFactory::create(url);
+    };
+    const auto takeUrl = [this]() -> std::optional<QString> {
+        std::lock_guard lock(m_lock);
+        if (m_list.isEmpty())
+            return std::nullopt;
+        return m_list.takeFirst();
+    };
+    std::optional<QString> nextUrl;
+    std::future<std::unique_ptr<MetaFile>> nextFile;
+
     while (!m_cancelled) {
-        QString url;
-        {
-            std::lock_guard lock(m_lock);
-            if (m_list.isEmpty())
-                break;
-            url = m_list.takeFirst();
-        }
         // Made outside the lock: loading a file can take a while, and the
         // main thread must be able to append meanwhile.
-        const std::unique_ptr<MetaFile> file = m_fileFactory ? m_fileFactory(url) : MetaFile::create(url);
+        std::unique_ptr<MetaFile> file;
+        if (nextUrl) {
+            file = nextFile.valid() ? nextFile.get() : make(*nextUrl);
+            nextUrl.reset();
+        } else if (const std::optional<QString> url = takeUrl()) {
+            file = make(*url);
+        } else {
+            break;
+        }
         if (!file)
             continue;
+        nextUrl = takeUrl();
+        // The same file again must be read after this cleaning, not before.
+        if (nextUrl && fileIdentity(*nextUrl) != fileIdentity(file->fileUrl()))
+            nextFile = std::async(std::launch::async, make, *nextUrl);
 
         if (m_delegate)
             m_delegate->cleaningQueueWillClean(*this, *file, cleaned + unchanged, total());
@@ -179,7 +220,7 @@ void CleaningQueue::threadFunc()
             outputName = file->outputFileName(m_outputFolderUrl, runDate);
 
         const int before = countProperties(*file);
-        const bool rewritten = file->clearProperties(Settings::shared().cleaningInfo(), m_outputFolderUrl, runDate);
+        const bool rewritten = file->clearProperties(m_info, m_outputFolderUrl, runDate);
 
         // Taken before load(), which a handler may use to start afresh.
         const QStringList clearedKeys = rewritten ? file->lastClearedKeys() : QStringList();
@@ -199,9 +240,6 @@ void CleaningQueue::threadFunc()
                 true, file->fileUrl(), file->typeDescription(), keys, true, true, outputName, before, after);
             ++cleaned;
             file->setStatus(QStringLiteral("Cleaned"));
-            Settings& settings = Settings::shared();
-            settings.filesWipedOverTime += 1;
-            settings.save();
         } else {
             m_logInfo->addLog(
                 true, file->fileUrl(), file->typeDescription(), QString(), true, false, outputName, before, after);
@@ -212,6 +250,13 @@ void CleaningQueue::threadFunc()
             m_delegate->cleaningQueueDidClean(*this, *file, isCleaned, cleaned + unchanged, total());
     }
 
+    if (nextUrl) {
+        if (nextFile.valid())
+            nextFile.wait();
+        std::lock_guard lock(m_lock);
+        m_list.prepend(*nextUrl);
+    }
+
     const int runTotal = total();
     logger().info(QStringLiteral("-> Cleaned: ") + QString::number(cleaned) + QStringLiteral(" file(s) | No changes: ")
         + QString::number(unchanged) + QStringLiteral(" file(s) | Total: ") + QString::number(runTotal)
@@ -219,7 +264,7 @@ void CleaningQueue::threadFunc()
     logger().info(QStringLiteral("-> Clear EXIF Data queue finished."));
     m_logInfo->addLog(false, QString(), QString(), QStringLiteral("-> Clear EXIF Data queue finished."), false, false,
         std::nullopt, 0, 0);
-    m_logInfo->save();
+    m_logInfo->save(m_activityLogsFolder, m_numberOfLogs);
 
     if (m_delegate)
         m_delegate->cleaningQueueDidStop(*this, cleaned, unchanged, runTotal, m_cancelled);

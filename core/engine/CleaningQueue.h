@@ -2,6 +2,7 @@
 
 #include "engine/CleaningQueueDelegate.h"
 #include "engine/LogInfo.h"
+#include "model/CleaningInfo.h"
 
 #include <QString>
 #include <QStringList>
@@ -32,7 +33,12 @@ public:
     CleaningQueue& operator=(const CleaningQueue&) = delete;
 
     void append(const QStringList& urls);
-    // Starts a worker thread unless one is running.
+    // Starts a worker thread unless one is running. The run's options (a
+    // CleaningInfo from the shared settings) are taken here, on the calling
+    // thread, which must be the one that owns the settings; the worker never
+    // reads or writes them. The count of files wiped over time is not
+    // touched either: the owner adds each cleaned file (cleaningQueueDidClean
+    // with isCleaned) on its own thread, e.g. with Settings::addFilesWiped().
     void start();
     bool isRunning() const { return m_running; }
     // Blocks until the current run has ended (no effect on the worker thread itself).
@@ -47,7 +53,7 @@ public:
     LogInfo& logInfo() { return *m_logInfo; }
     std::shared_ptr<LogInfo> sharedLogInfo() const { return m_logInfo; }
 
-    // Replaces MetaFile::create; call before start().
+    // Replaces MetaFileFactory::create; call before start().
     void setFileFactory(FileFactory factory) { m_fileFactory = std::move(factory); }
 
 private:
@@ -66,4 +72,7 @@ private:
     int m_total = 0;
     std::shared_ptr<LogInfo> m_logInfo;
     FileFactory m_fileFactory;
+    CleaningInfo m_info;
+    std::optional<QString> m_activityLogsFolder;
+    int m_numberOfLogs = 0;
 };

@@ -1,7 +1,7 @@
 #include "engine/FileLogger.h"
 
 #include "engine/FolderPruner.h"
-#include "engine/LoggingSystem.h"
+#include "diagnostics/LoggingSystem.h"
 #include "engine/Settings.h"
 
 #include <QFile>
@@ -46,6 +46,7 @@ void FileLogger::bootstrap()
 
 FileLogger::FileLogger(const std::optional<QString>& folder, const QDateTime& now)
     : m_folder(folder)
+    , m_keepLogs(std::make_shared<std::atomic<bool>>(Settings::shared().keepLogs))
 {
     logLevel = LogLevel::Debug;
     if (!m_folder)
@@ -68,7 +69,7 @@ void FileLogger::prepareLogFile()
 {
     if (!m_fileURL)
         return;
-    if (!QFileInfo::exists(*m_fileURL) && Settings::shared().keepLogs) {
+    if (!QFileInfo::exists(*m_fileURL) && keepLogs()) {
         QFile file(*m_fileURL);
         if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
             file.close();
@@ -104,7 +105,7 @@ void FileLogger::log(
     const QString line = formatLine(level, time, currentThreadId(), label, message) + QLatin1Char('\n');
     std::lock_guard lock(outputMutex());
     writeToStandardOutput(line.toUtf8());
-    if (Settings::shared().keepLogs)
+    if (keepLogs())
         appendLine(line);
 }
 

@@ -1,10 +1,11 @@
 #pragma once
 
-#include "engine/LogHandler.h"
+#include "diagnostics/LogHandler.h"
 
 #include <QDateTime>
 #include <QString>
 
+#include <atomic>
 #include <memory>
 #include <optional>
 
@@ -33,6 +34,12 @@ public:
     void log(LogLevel level, const QString& label, const QMap<QString, QString>& messageMetadata, const QString& source,
         const QString& message) override;
 
+    // keepLogs of the settings is read when the handler is made; whoever
+    // changes the setting later (on the settings' thread) passes it on here,
+    // so that logging threads never read the settings. Copies share it.
+    void setKeepLogs(bool keep) { m_keepLogs->store(keep); }
+    bool keepLogs() const { return m_keepLogs->load(); }
+
     const std::optional<QString>& fileURL() const { return m_fileURL; }
     void prepareLogFile();
     // Appends to the existing log file; dropped when there is none.
@@ -53,4 +60,5 @@ public:
 private:
     std::optional<QString> m_folder;
     std::optional<QString> m_fileURL;
+    std::shared_ptr<std::atomic<bool>> m_keepLogs;
 };

@@ -225,19 +225,29 @@ bool LogInfo::write(const QString& url)
 
 void LogInfo::save()
 {
-    const std::optional<QString> folder = Settings::shared().activityLogsFolder();
+    const Settings& settings = Settings::shared();
+    save(settings.activityLogsFolder(), settings.numberOfLogs);
+}
+
+void LogInfo::save(const std::optional<QString>& folder, int numberOfLogs)
+{
     if (!folder)
         return;
     write(*folder + QLatin1Char('/') + fileName());
-    pruneActivityLogs();
+    pruneActivityLogs(folder, numberOfLogs);
 }
 
 void LogInfo::pruneActivityLogs()
 {
-    const std::optional<QString> folder = Settings::shared().activityLogsFolder();
+    const Settings& settings = Settings::shared();
+    pruneActivityLogs(settings.activityLogsFolder(), settings.numberOfLogs);
+}
+
+void LogInfo::pruneActivityLogs(const std::optional<QString>& folder, int numberOfLogs)
+{
     if (!folder)
         return;
     const QFileInfoList entries = FolderPruner::entriesNewestFirst(*folder);
-    FolderPruner::removeFrom(entries, Settings::shared().numberOfLogs,
+    FolderPruner::removeFrom(entries, numberOfLogs,
         [](const QString& fileName) { NotificationCenter::shared().postOnMainThread(deletedNotification, fileName); });
 }

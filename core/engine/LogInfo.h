@@ -54,10 +54,15 @@ public:
     QString text() const;
     // Writes the file atomically; true when a file exists at `url` afterwards.
     bool write(const QString& url);
-    // Writes into the activity-log folder of the settings and prunes it.
+    // Writes into the activity-log folder of the settings and prunes it; on
+    // the thread that owns the settings.
     void save();
+    // The same with the folder and the number of logs to keep given, for a
+    // worker thread that took them when its run started.
+    void save(const std::optional<QString>& folder, int numberOfLogs);
 
     static void pruneActivityLogs();
+    static void pruneActivityLogs(const std::optional<QString>& folder, int numberOfLogs);
 
 private:
     bool writeLocked(const QString& url) const;

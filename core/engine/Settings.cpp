@@ -1,7 +1,7 @@
 #include "engine/Settings.h"
 
 #include "engine/Bookmark.h"
-#include "engine/Logger.h"
+#include "diagnostics/Logger.h"
 #include "engine/PrivateFolder.h"
 #include "engine/UserDefaults.h"
 #include "model/VersionInfo.h"
@@ -190,6 +190,12 @@ void Settings::save()
     store.synchronize();
 }
 
+void Settings::addFilesWiped(qint64 count)
+{
+    filesWipedOverTime += count;
+    save();
+}
+
 void Settings::resetToDefaults()
 {
     std::lock_guard guard(m_storeMutex);
@@ -266,7 +272,10 @@ bool Settings::storeBookmark(const QString& key, const std::optional<QString>& f
 
 CleaningInfo Settings::cleaningInfo() const
 {
-    return {cleaningKeyPaths, clearGPSInfo, clearXMPInfo, clearCustomProperties, clearAllProperties};
+    CleaningInfo info(cleaningKeyPaths, clearGPSInfo, clearXMPInfo, clearCustomProperties, clearAllProperties);
+    info.clearColorProfiles = clearColorProfiles;
+    info.temporaryDirectory = temporaryDirectory();
+    return info;
 }
 
 QString Settings::appVersion()

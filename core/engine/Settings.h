@@ -14,8 +14,9 @@
 class UserDefaults;
 
 // The user's choices, one object per process (Settings::shared()), loaded
-// from the per-user store on first use. Read by the cleaning thread without
-// a lock; written on the main thread and by the cleaning queue. The store
+// from the per-user store on first use. Read and written on one thread (the
+// main thread of the application); a cleaning run takes a CleaningInfo
+// snapshot when it starts and never touches them afterwards. The store
 // operations (load, save, reset, bookmarks) are serialised internally.
 //
 // The store's domain is chosen before the first shared(): the application
@@ -64,6 +65,8 @@ public:
 
     void load();
     void save();
+    // Adds to filesWipedOverTime and saves; on the thread that owns the settings.
+    void addFilesWiped(qint64 count);
     // Forgets every stored setting (bookmarks too) but the count of wiped files.
     void resetToDefaults();
 

@@ -1,6 +1,6 @@
 #include "engine/UserDefaults.h"
 
-#include "engine/Logger.h"
+#include "diagnostics/Logger.h"
 
 #include <QDir>
 #include <QFile>

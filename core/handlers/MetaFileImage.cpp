@@ -1,8 +1,7 @@
 #include "handlers/MetaFileImage.h"
 
-#include "engine/Logger.h"
-#include "engine/Settings.h"
-#include "model/Hasher.h"
+#include "diagnostics/Logger.h"
+#include "platform/Hasher.h"
 #include "model/MetaDictProperty.h"
 #include "platform/FaultInjection.h"
 #include "platform/HeifBoxRewriter.h"
@@ -51,13 +50,12 @@ std::optional<Identity> identityOf(const QString& path)
 }
 
 // Made once per process and removed at its end.
-std::optional<QString> scratchFolder()
+std::optional<QString> scratchFolder(const std::optional<QString>& temporary)
 {
     static std::mutex mutex;
     static std::unique_ptr<QTemporaryDir> folder;
     std::lock_guard lock(mutex);
     if (!folder || !folder->isValid() || !QFileInfo::exists(folder->path())) {
-        const auto temporary = Settings::shared().temporaryDirectory();
         folder = std::make_unique<QTemporaryDir>(
             QDir(temporary.value_or(QDir::tempPath())).filePath(QStringLiteral("nixora-clean-XXXXXX")));
     }
@@ -69,25 +67,6 @@ std::optional<QString> scratchFolder()
 QString joined(const QString& folder, const QString& name)
 {
     return QDir(folder).filePath(name);
-}
-
-// Staging files live in private folders and are moved on at once.
-bool writeScratch(const QString& path, const QByteArray& bytes, QString* error)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size()) {
-        *error = file.errorString();
-        file.close();
-        QFile::remove(path);
-        return false;
-    }
-    file.close();
-    if (file.error() != QFileDevice::NoError) {
-        *error = file.errorString();
-        QFile::remove(path);
-        return false;
-    }
-    return true;
 }
 
 } // namespace
@@ -225,6 +204,7 @@ bool MetaFileImage::clearProperties(const CleaningInfo& info, const std::optiona
     m_lastOutputFileUrl.reset();
     const QString name = outputFileName(outputFolderUrl, date);
     m_lastClearedKeys.clear();
+    m_lastRemovedPaths.clear();
     // No image node: the input was missing, unreadable or no image at all.
     m_lastCleanFailed = m_properties.empty();
     if (m_properties.empty())
@@ -232,8 +212,10 @@ bool MetaFileImage::clearProperties(const CleaningInfo& info, const std::optiona
 
     bool matched = false;
     for (auto& node : m_properties) {
-        if (auto* dict = dynamic_cast<MetaDictProperty*>(node.get()))
+        if (auto* dict = dynamic_cast<MetaDictProperty*>(node.get())) {
             matched = dict->removeProperties(info) || matched;
+            m_lastRemovedPaths += dict->takeRemovedPaths();
+        }
     }
     // What the tree does not show counts too: comments, picture info,
     // thumbnails, trailers and the like go on clear-all.
@@ -251,7 +233,7 @@ bool MetaFileImage::clearProperties(const CleaningInfo& info, const std::optiona
 
     // A folder of this process's own inside the private temporary folder, so
     // that runs cleaning files of the same name cannot meet.
-    const std::optional<QString> scratch = scratchFolder();
+    const std::optional<QString> scratch = scratchFolder(info.temporaryDirectory);
     if (!scratch) {
         logger().error(QStringLiteral("-> Error saving edited image for ") + m_fileUrl);
         m_lastCleanFailed = true;
@@ -295,7 +277,7 @@ bool MetaFileImage::clearProperties(const CleaningInfo& info, const std::optiona
     }
     for (const QByteArray& attribute : origin)
         m_lastClearedKeys.append(OriginAttributes::displayName(attribute));
-    if (m_lastClearedKeys.isEmpty() && m_hash != cleaned->writtenHash() && !Settings::shared().clearColorProfiles)
+    if (m_lastClearedKeys.isEmpty() && m_hash != cleaned->writtenHash() && !info.clearColorProfiles)
         m_lastClearedKeys = QStringList{QStringLiteral("*")};
 
     if (m_lastClearedKeys.isEmpty()) {
@@ -352,10 +334,8 @@ bool MetaFileImage::writeChanges(const CleaningInfo& info, const std::optional<Q
         logger().error(QStringLiteral("Failed to create image source ") + m_fileUrl);
         return false;
     }
-    const Settings& settings = Settings::shared();
-    const QString staging = joined(settings.cachedOutputUrl, outputFilename);
-    if (settings.cachedOutputUrl.isEmpty() || !ImageWriter::canWrite(*bytes)) {
-        logger().error(QStringLiteral("-> Error editing image ") + staging);
+    if (!ImageWriter::canWrite(*bytes)) {
+        logger().error(QStringLiteral("-> Error editing image ") + m_fileUrl);
         return false;
     }
 
@@ -366,7 +346,7 @@ bool MetaFileImage::writeChanges(const CleaningInfo& info, const std::optional<Q
         options.replaceMetadata = true;
         options.embedThumbnail = false;
         options.clearAll = true;
-    } else if (!settings.cleaningKeyPaths.isEmpty() && !m_properties.empty()
+    } else if (!info.cleaningKeyPaths.isEmpty() && !m_properties.empty()
                && m_properties.front()->value().container()) {
         options.replaceMetadata = true;
         options.replacement = m_properties.front()->value().container();
@@ -380,7 +360,7 @@ bool MetaFileImage::writeChanges(const CleaningInfo& info, const std::optional<Q
 
     const auto properties = m_source->propertiesAtIndex(0);
     const bool reencode = properties && properties->value(QStringLiteral("ProfileName")).typeId() == QMetaType::QString
-        && settings.clearColorProfiles;
+        && info.clearColorProfiles;
     QString reason;
     std::optional<QByteArray> result;
     if (reencode) {
@@ -406,25 +386,16 @@ bool MetaFileImage::writeChanges(const CleaningInfo& info, const std::optional<Q
         }
     }
 
-    QString error;
-    if (!writeScratch(staging, *result, &error)) {
-        logger().error(QStringLiteral("-> Error saving edited image for ") + m_fileUrl + QStringLiteral(": ") + error);
-        return false;
-    }
     if (!QFileInfo::exists(m_fileUrl)) {
         logger().error(QStringLiteral("-> Error saving edited image for ") + m_fileUrl);
         return false;
     }
-    // A rename within one file system is one step; across file systems the
-    // content is copied next to the target and renamed there.
-    const bool scratchTarget = outputFolderUrl.has_value();
-    if (!(scratchTarget && ::rename(QFile::encodeName(staging).constData(), QFile::encodeName(target).constData()) == 0)
-        && !SafeFileReplacer::replace(target, *result, &error, m_fileUrl, !scratchTarget)) {
-        QFile::remove(staging);
+    // An output folder of the run is private scratch space: no flush there.
+    QString error;
+    if (!SafeFileReplacer::replace(target, *result, &error, m_fileUrl, !outputFolderUrl.has_value())) {
         logger().error(QStringLiteral("-> Error saving edited image for ") + m_fileUrl + QStringLiteral(": ") + error);
         return false;
     }
-    QFile::remove(staging);
     if (!outputFolderUrl)
         rememberWritten(target, *result);
     m_lastWritten = *result;

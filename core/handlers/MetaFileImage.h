@@ -34,7 +34,7 @@ public:
                       const QString& outputFilename);
 
 private:
-    // The file just written at `path` with `bytes`, made as MetaFile::create
+    // The file just written at `path` with `bytes`, made as MetaFileFactory::create
     // makes it, but parsed from those bytes while the file is unchanged. Its
     // digest waits for writtenHash(): most cleanings never compare it.
     MetaFileImage(const QString& path, const QByteArray& bytes);

@@ -1,6 +1,7 @@
 #include "handlers/MetaFilePDF.h"
 
-#include "engine/Logger.h"
+#include "diagnostics/Logger.h"
+#include "handlers/MetaFileFactory.h"
 #include "platform/OriginAttributes.h"
 #include "platform/PdfDocument.h"
 #include "platform/SafeFileReplacer.h"
@@ -125,7 +126,7 @@ bool MetaFilePDF::clearProperties(
         return fail(QStringLiteral("%1: not cleaned, cannot replace %2 (%3)").arg(m_fileName, target, error));
 
     load();
-    const std::unique_ptr<MetaFile> cleaned = MetaFile::create(target);
+    const std::unique_ptr<MetaFile> cleaned = MetaFileFactory::create(target);
     const QStringList namesAfter = cleaned->displayNames();
     m_lastClearedKeys.clear();
     for (const QString& n : namesBefore) {

@@ -1,6 +1,6 @@
 #include "model/HumanReadableTool.h"
 
-#include "engine/Logger.h"
+#include "diagnostics/Logger.h"
 #include "model/MetaProperty.h"
 
 #include <QCoreApplication>

@@ -1,99 +1,11 @@
 #include "model/MetaDictProperty.h"
 
 #include "model/HumanReadableTool.h"
+#include "platform/WildcardMatcher.h"
 
 #include <QTextStream>
 
-#include <cstdio>
 #include <vector>
-
-namespace {
-
-// Case folding per code point, as QString::toCaseFolded does it (simple
-// folding, one code point each); a lone surrogate reads as U+FFFD, as in
-// QString::toUcs4. ASCII, nearly every tag name, takes the short way.
-inline char32_t foldedAt(QStringView text, qsizetype& pos)
-{
-    char32_t c = text[pos++].unicode();
-    if (c < 0x80)
-        return c - U'A' < 26u ? c + (U'a' - U'A') : c;
-    if (QChar::isSurrogate(c)) {
-        if (QChar::isHighSurrogate(c) && pos < text.size() && text[pos].isLowSurrogate())
-            c = QChar::surrogateToUcs4(char16_t(c), text[pos++].unicode());
-        else
-            c = QChar::ReplacementCharacter;
-    }
-    return QChar::toCaseFolded(c);
-}
-
-void appendFolded(QStringView text, std::vector<char32_t>& out)
-{
-    for (qsizetype pos = 0; pos < text.size();)
-        out.push_back(foldedAt(text, pos));
-}
-
-// `head`, or `head` ":" `tail` when joined, read as folded code points
-// without building the joined text. Positions count UTF-16 units.
-struct FoldedText
-{
-    QStringView head;
-    bool joined;
-    QStringView tail;
-
-    qsizetype size() const { return joined ? head.size() + 1 + tail.size() : head.size(); }
-
-    // The code point at `pos`; `pos` moves past it.
-    char32_t next(qsizetype& pos) const
-    {
-        if (!joined || pos < head.size())
-            return foldedAt(head, pos);
-        if (pos == head.size()) {
-            ++pos;
-            return U':';
-        }
-        qsizetype inTail = pos - head.size() - 1;
-        const char32_t c = foldedAt(tail, inTail);
-        pos = head.size() + 1 + inTail;
-        return c;
-    }
-};
-
-// Whole text; `*` any run (colons included), `?` exactly one code point.
-bool matchFolded(const FoldedText& subject, const std::vector<char32_t>& pattern)
-{
-    const qsizetype length = subject.size();
-    const size_t count = pattern.size();
-    qsizetype si = 0;
-    size_t pi = 0;
-    bool star = false;
-    size_t starP = 0;
-    qsizetype starS = 0;
-    while (si < length) {
-        if (pi < count && pattern[pi] == U'*') {
-            star = true;
-            starP = pi++;
-            starS = si;
-            continue;
-        }
-        qsizetype after = si;
-        const char32_t c = subject.next(after);
-        if (pi < count && (pattern[pi] == U'?' || pattern[pi] == c)) {
-            ++pi;
-            si = after;
-        } else if (star) {
-            pi = starP + 1;
-            subject.next(starS);
-            si = starS;
-        } else {
-            return false;
-        }
-    }
-    while (pi < count && pattern[pi] == U'*')
-        ++pi;
-    return pi == count;
-}
-
-} // namespace
 
 MetaDictProperty::MetaDictProperty(const QString& name, PropertyValue value, QVariant key, MetaProperty* parent,
                                    bool nameUnavailable)
@@ -228,23 +140,17 @@ const QStringList& MetaDictProperty::pictureLayoutNames()
 
 bool MetaDictProperty::wildcardMatch(const QString& subject, const QString& pattern)
 {
-    std::vector<char32_t> folded;
-    appendFolded(pattern, folded);
-    return matchFolded(FoldedText{subject, false, {}}, folded);
+    return WildcardMatcher::match(subject, pattern);
 }
 
 bool MetaDictProperty::removeMatching(const QString& namePattern, const std::optional<QString>& namespacePattern)
 {
-    std::vector<char32_t> pattern;
-    pattern.reserve(static_cast<size_t>(namePattern.size()) + 16);
-    appendFolded(namespacePattern ? QStringView(*namespacePattern) : QStringView(u"*"), pattern);
-    pattern.push_back(U':');
-    appendFolded(namePattern, pattern);
-
+    const WildcardMatcher matcher((namespacePattern ? *namespacePattern : QStringLiteral("*")) + QLatin1Char(':')
+                                  + namePattern);
     std::vector<bool> matched(m_children.size(), false);
     for (size_t i = 0; i < m_children.size(); ++i) {
         const MetaProperty& child = *m_children[i];
-        matched[i] = matchFolded(FoldedText{child.nameSpace(), true, child.name()}, pattern);
+        matched[i] = matcher.matchesJoined(child.nameSpace(), child.name());
     }
     return removeFlagged(matched);
 }
@@ -269,9 +175,7 @@ bool MetaDictProperty::removeFlagged(const std::vector<bool>& flagged)
     auto container = value().container();
     if (!container)
         return false;
-    for (const QString& path : paths)
-        std::printf("removed: %s\n", path.toUtf8().constData());
-    std::fflush(stdout);
+    m_removedPaths += paths;
     container->removeTagsWithPaths(paths);
     return true;
 }

@@ -4,6 +4,7 @@
 #include "model/MetaProperty.h"
 
 #include <optional>
+#include <utility>
 
 // A node with named children: a dictionary, a metadata container or a
 // structure tag.
@@ -24,6 +25,11 @@ public:
     // Removes the direct children matching namespace:name (LIKE[c] wildcards).
     virtual bool removeMatching(const QString& namePattern, const std::optional<QString>& namespacePattern);
 
+    // namespace:name of every tag removed so far, in the order removed; the
+    // caller reports them ("removed: ..." lines in the command-line tool).
+    const QStringList& removedPaths() const { return m_removedPaths; }
+    QStringList takeRemovedPaths() { return std::exchange(m_removedPaths, QStringList()); }
+
     // Whole-text, case-insensitive match with `*` (any run) and `?` (one character).
     static bool wildcardMatch(const QString& subject, const QString& pattern);
 
@@ -39,4 +45,5 @@ private:
     // their tags; true when any was flagged and the value is a container.
     bool removeFlagged(const std::vector<bool>& flagged);
     MetaPropertyList m_children;
+    QStringList m_removedPaths;
 };

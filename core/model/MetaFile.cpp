@@ -1,10 +1,7 @@
 #include "model/MetaFile.h"
 
-#include "handlers/MetaFileImage.h"
-#include "handlers/MetaFileOffice.h"
-#include "handlers/MetaFilePDF.h"
 #include "model/DateConverterTool.h"
-#include "model/Hasher.h"
+#include "platform/Hasher.h"
 #include "model/HumanReadableTool.h"
 #include "model/MetaDictProperty.h"
 #include "model/MetaFileUtils.h"
@@ -13,7 +10,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeDatabase>
+#include <QHash>
 #include <QSet>
+
+#include <mutex>
 
 #include <sys/stat.h>
 
@@ -24,16 +24,6 @@ QDateTime epoch()
     return QDateTime::fromSecsSinceEpoch(0, Qt::UTC);
 }
 
-MetaFileType typeForName(const QString& path)
-{
-    const QString lower = QFileInfo(path).fileName().toLower();
-    if (lower.endsWith(QStringLiteral(".pdf")))
-        return MetaFileType::PDF;
-    if (MetaFileUtils::isOfficeDocument(path))
-        return MetaFileType::Office;
-    return MetaFileType::Image;
-}
-
 QString typeDescriptionFor(const QString& path)
 {
     // The extension alone decides: a whole-name glob such as "Makefile" or
@@ -41,11 +31,19 @@ QString typeDescriptionFor(const QString& path)
     const QString extension = QFileInfo(path).suffix();
     if (extension.isEmpty())
         return QString();
+    // Files are made on several threads at once; the MIME database's own
+    // locking is invisible to race checkers, and each extension is looked up once.
+    static std::mutex mutex;
+    static QHash<QString, QString> known;
+    std::lock_guard lock(mutex);
+    const auto found = known.constFind(extension);
+    if (found != known.cend())
+        return found.value();
     const QMimeDatabase db;
     const QMimeType mime = db.mimeTypeForFile(QStringLiteral("file.") + extension, QMimeDatabase::MatchExtension);
-    if (!mime.isValid() || mime.isDefault())
-        return QString();
-    return mime.comment();
+    const QString comment = !mime.isValid() || mime.isDefault() ? QString() : mime.comment();
+    known.insert(extension, comment);
+    return comment;
 }
 
 } // namespace
@@ -68,24 +66,14 @@ MetaFile::MetaFile(const QString& path, const QString& hash)
 
 MetaFile::~MetaFile() = default;
 
-std::unique_ptr<MetaFile> MetaFile::create(const QString& path)
+MetaFileType MetaFile::typeForName(const QString& path)
 {
-    std::unique_ptr<MetaFile> file;
-    switch (typeForName(path)) {
-    case MetaFileType::PDF:
-        file = std::make_unique<MetaFilePDF>(path);
-        break;
-    case MetaFileType::Office:
-        file = std::make_unique<MetaFileOffice>(path);
-        break;
-    case MetaFileType::Image:
-        file = std::make_unique<MetaFileImage>(path);
-        break;
-    }
-    file->finishConstruction();
-    if (file->m_type == MetaFileType::Office)
-        file->m_valid = false;
-    return file;
+    const QString lower = QFileInfo(path).fileName().toLower();
+    if (lower.endsWith(QStringLiteral(".pdf")))
+        return MetaFileType::PDF;
+    if (MetaFileUtils::isOfficeDocument(path))
+        return MetaFileType::Office;
+    return MetaFileType::Image;
 }
 
 void MetaFile::finishConstruction()

@@ -13,8 +13,9 @@
 #include <memory>
 #include <optional>
 
-// One file and its metadata tree. Made loaded by MetaFile::create; used by
-// one thread at a time. Handlers override load() and clearProperties().
+// One file and its metadata tree. Made loaded by MetaFileFactory::create (in
+// the handlers layer); used by one thread at a time. Handlers override
+// load() and clearProperties().
 class MetaFile
 {
 public:
@@ -22,8 +23,8 @@ public:
     MetaFile(const MetaFile&) = delete;
     MetaFile& operator=(const MetaFile&) = delete;
 
-    // Picks the handler by the file name alone and returns the loaded object.
-    static std::unique_ptr<MetaFile> create(const QString& path);
+    // The kind of handler a file gets, by its name alone.
+    static MetaFileType typeForName(const QString& path);
 
     const QString& fileUrl() const { return m_fileUrl; }
     const QString& fileName() const { return m_fileName; }
@@ -39,6 +40,8 @@ public:
     const QString& typeDescription() const { return m_typeDescription; }
     const QString& hash() const { return m_hash; }
     const QStringList& lastClearedKeys() const { return m_lastClearedKeys; }
+    // namespace:name of each tag the last clearProperties() removed from the tree, in order.
+    const QStringList& lastRemovedPaths() const { return m_lastRemovedPaths; }
     const std::optional<QString>& lastOutputFileUrl() const { return m_lastOutputFileUrl; }
     // True when the last clean answered false because of an error (unreadable
     // or rejected input, failed write), not because nothing matched.
@@ -76,9 +79,11 @@ protected:
     QString m_typeDescription;
     QString m_hash;
     QStringList m_lastClearedKeys;
+    QStringList m_lastRemovedPaths;
     std::optional<QString> m_lastOutputFileUrl;
     bool m_lastCleanFailed = false;
 
 private:
+    friend class MetaFileFactory;
     mutable std::optional<std::optional<QByteArray>> m_thumbnail;
 };

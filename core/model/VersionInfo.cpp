@@ -36,7 +36,7 @@ std::optional<QString> VersionInfo::executablePath()
 QString VersionInfo::propertyListPath(const QString& executable)
 {
     const QString holder = QFileInfo(executable).absolutePath();
-    return QFileInfo(holder).absolutePath() + QStringLiteral("/Info.plist");
+    return QFileInfo(holder).absolutePath() + QStringLiteral("/share/nixora/Info.plist");
 }
 
 std::optional<QString> VersionInfo::shortVersionString(const QString& propertyListPath)

@@ -1,7 +1,7 @@
 #include "platform/ImageLeftoverProbe.h"
 
 #include "platform/HeifBoxRewriter.h"
-#include "platform/ImageLeftoverStripper.h"
+#include "platform/private/ImageLeftoverStripper.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "platform/ImageMetadata.h"
 
-#include "platform/ImageMetadataNative.h"
+#include "platform/private/ImageMetadataNative.h"
 
 #include <algorithm>
 #include <unordered_set>

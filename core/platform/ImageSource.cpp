@@ -1,10 +1,11 @@
 #include "platform/ImageSource.h"
 
-#include "engine/Logger.h"
-#include "platform/ImageMetadataBuilder.h"
-#include "platform/ImageMetadataNative.h"
-#include "platform/PlatformLibraries.h"
-#include "platform/PngTextChunks.h"
+#include "diagnostics/Logger.h"
+#include "platform/private/ImageMetadataBuilder.h"
+#include "platform/private/ImageMetadataNative.h"
+#include "platform/private/PlatformLibraries.h"
+#include "platform/private/PngTextChunks.h"
+#include "platform/private/TiffMemoryFile.h"
 #include "platform/ResourceLimits.h"
 
 #include <QFile>
@@ -60,48 +61,12 @@ void addExifProperties(QVariantMap& properties, const Exiv2::ExifData& exif)
         properties.insert(QStringLiteral("Orientation"), static_cast<int>(orientation->toLong()));
 }
 
-// libtiff over bytes in memory.
-struct TiffMemory
-{
-    const QByteArray* bytes;
-    toff_t position = 0;
-
-    static tsize_t read(thandle_t handle, tdata_t buffer, tsize_t size)
-    {
-        auto* self = static_cast<TiffMemory*>(handle);
-        const toff_t total = static_cast<toff_t>(self->bytes->size());
-        if (self->position >= total || size <= 0)
-            return 0;
-        const toff_t count = std::min<toff_t>(static_cast<toff_t>(size), total - self->position);
-        std::memcpy(buffer, self->bytes->constData() + self->position, count);
-        self->position += count;
-        return static_cast<tsize_t>(count);
-    }
-    static tsize_t write(thandle_t, tdata_t, tsize_t) { return 0; }
-    static toff_t seek(thandle_t handle, toff_t offset, int whence)
-    {
-        auto* self = static_cast<TiffMemory*>(handle);
-        toff_t base = 0;
-        if (whence == SEEK_CUR)
-            base = self->position;
-        else if (whence == SEEK_END)
-            base = static_cast<toff_t>(self->bytes->size());
-        self->position = base + offset;
-        return self->position;
-    }
-    static int close(thandle_t) { return 0; }
-    static toff_t size(thandle_t handle) { return static_cast<toff_t>(static_cast<TiffMemory*>(handle)->bytes->size()); }
-    static int map(thandle_t, tdata_t*, toff_t*) { return 0; }
-    static void unmap(thandle_t, tdata_t, toff_t) {}
-};
-
 // Offsets of the IFDs of every page of a classic TIFF.
 std::vector<uint64_t> tiffPageOffsets(const QByteArray& bytes)
 {
     std::vector<uint64_t> offsets;
-    TiffMemory memory{&bytes};
-    TIFF* tiff = TIFFClientOpen("memory", "rm", &memory, TiffMemory::read, TiffMemory::write, TiffMemory::seek,
-                                TiffMemory::close, TiffMemory::size, TiffMemory::map, TiffMemory::unmap);
+    TiffMemoryFile memory{bytes, 0};
+    TIFF* tiff = memory.open("rm");
     if (!tiff)
         return offsets;
     do {

@@ -1,10 +1,11 @@
 #include "platform/ImageWriter.h"
+#include "platform/private/PlatformLibraries.h"
 
 #include "platform/HeifBoxRewriter.h"
-#include "platform/ImageLeftoverStripper.h"
-#include "platform/ImageMetadataNative.h"
-#include "platform/ImageReencoder.h"
-#include "platform/TiffPageRebuilder.h"
+#include "platform/private/ImageLeftoverStripper.h"
+#include "platform/private/ImageMetadataNative.h"
+#include "platform/private/ImageReencoder.h"
+#include "platform/private/TiffPageRebuilder.h"
 
 #include <QRegularExpression>
 
@@ -16,12 +17,7 @@ namespace {
 
 void ensureExiv2()
 {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute);
-        Exiv2::enableBMFF(true);
-        Exiv2::XmpParser::initialize();
-    });
+    initialisePlatformLibraries();
 }
 
 struct NativeSet

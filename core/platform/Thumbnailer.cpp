@@ -1,4 +1,5 @@
 #include "platform/Thumbnailer.h"
+#include "platform/private/PlatformLibraries.h"
 
 #include <vips/vips8>
 
@@ -11,8 +12,7 @@ namespace {
 
 void initialiseVips()
 {
-    static std::once_flag once;
-    std::call_once(once, [] { VIPS_INIT("nixora"); });
+    initialisePlatformLibraries();
 }
 
 std::optional<QByteArray> render(const QString& path)

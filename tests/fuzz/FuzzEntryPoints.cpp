@@ -2,15 +2,16 @@
 
 #include "CommandLineOptions.h"
 #include "InputNormaliser.h"
+#include "handlers/MetaFileFactory.h"
 #include "engine/LogInfo.h"
 #include "engine/Settings.h"
 #include "engine/UserDefaults.h"
 #include "model/MetaFile.h"
-#include "platform/ImageLeftoverStripper.h"
+#include "platform/private/ImageLeftoverStripper.h"
 #include "platform/ImageSource.h"
 #include "platform/ImageWriter.h"
 #include "platform/PdfDocument.h"
-#include "platform/TiffPageRebuilder.h"
+#include "platform/private/TiffPageRebuilder.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -192,7 +193,7 @@ void FuzzEntryPoints::pdfClearing(const uint8_t* data, size_t size)
             (void)document->write(QDir(output).filePath(QStringLiteral("direct.pdf")));
         }
     }
-    const auto file = MetaFile::create(path);
+    const auto file = MetaFileFactory::create(path);
     CleaningInfo info;
     info.clearAllProperties = true;
     (void)file->displayValues();
@@ -203,7 +204,7 @@ void FuzzEntryPoints::metadataTree(const uint8_t* data, size_t size)
 {
     const QByteArray bytes = bytesOf(data, size);
     const QString path = writeInput(QStringLiteral("input.") + suffixFor(bytes), bytes);
-    const auto file = MetaFile::create(path);
+    const auto file = MetaFileFactory::create(path);
     for (const auto& property : file->properties())
         property->printTree(0);
     (void)file->displayNames();

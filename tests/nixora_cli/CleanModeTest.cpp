@@ -1,10 +1,14 @@
 #include "CleanMode.h"
 
 #include "TestSupport.h"
+#include "diagnostics/OutputCapture.h"
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -31,6 +35,33 @@ TEST(CleanModeTest, DigestBlockMatchesCoreutilsOrStaysEmpty)
     EXPECT_EQ(CleanMode::digestBlock(QStringLiteral("Modified File Hashes:"), CleanMode::digestsOf(missing)),
               (QStringList{QStringLiteral("Modified File Hashes:"), QStringLiteral("  MD5: "),
                            QStringLiteral("  SHA1: "), QStringLiteral("  SHA256: ")}));
+}
+
+// Several files at a time print exactly what one at a time prints, in input
+// order; a file named twice (also through a hard link) is cleaned in turn.
+TEST(CleanModeTest, ManyThreadsPrintWhatOneThreadPrints)
+{
+    const CleanMode mode(false, CleaningInfo({}, true, true, true, true), QDateTime::currentDateTime());
+    auto outputOf = [&](int threads) {
+        QTemporaryDir dir;
+        QStringList inputs;
+        for (const char* sample : {"images/Canon_40D.jpg", "images/gps.webp", "images/Arbitro.tiff"})
+            inputs << testsupport::copyData(QString::fromLatin1(sample), dir.path());
+        const QString link = dir.filePath(QStringLiteral("link.webp"));
+        EXPECT_EQ(::link(QFile::encodeName(inputs[1]).constData(), QFile::encodeName(link).constData()), 0);
+        inputs = QStringList{inputs[0], inputs[1], inputs[0], link, inputs[2], inputs[0]};
+        OutputCapture capture;
+        mode.cleanFiles(inputs, threads);
+        QString text = QString::fromUtf8(capture.take()).replace(dir.path(), QStringLiteral("<dir>"));
+        // Log lines carry the time.
+        static const QRegularExpression stamp(QStringLiteral("^\\S+ (warning|error|info) "),
+                                              QRegularExpression::MultilineOption);
+        return text.replace(stamp, QStringLiteral("\\1 "));
+    };
+    const QString one = outputOf(1);
+    EXPECT_GE(one.count(QStringLiteral("Cleaned.")), 2);
+    EXPECT_EQ(one.count(QStringLiteral("<dir>/Canon_40D.jpg:")), 3);
+    EXPECT_EQ(outputOf(4), one);
 }
 
 TEST(CleanModeTest, BackupPathCountsPastEverythingThatExists)

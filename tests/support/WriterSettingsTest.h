@@ -8,8 +8,8 @@
 
 namespace testsupport {
 
-// A scratch folder, and the settings the image handler and writer read
-// directly, restored after each test.
+// A scratch folder, and the stored choices a test may change (to show that
+// cleaning ignores them), restored after each test.
 class WriterSettingsTest : public ::testing::Test
 {
 protected:

@@ -8,6 +8,7 @@
 
 #include "IsolatedUserFolders.h"
 #include "TestSupport.h"
+#include "handlers/MetaFileFactory.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -16,7 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <mutex>
+#include <thread>
 #include <optional>
 #include <vector>
 
@@ -210,7 +213,8 @@ TEST_F(CleaningQueueTest, CountsRowsAndCallbacksOfARunWithFilesAppendedMeanwhile
     EXPECT_EQ(log.filesScanned(), 4);
     EXPECT_EQ(log.filesWiped(), 2);
     EXPECT_EQ(log.totalFilesWipedOverTime(), m_wiped + 2);
-    EXPECT_EQ(Settings::shared().filesWipedOverTime, m_wiped + 2);
+    // The stored count belongs to the settings' owner, who adds the cleaned files.
+    EXPECT_EQ(Settings::shared().filesWipedOverTime, m_wiped);
     // A yes without cleared keys is reloaded (after count), a no keeps the before count.
     EXPECT_EQ(rowTexts(log),
         (QStringList {
@@ -283,12 +287,12 @@ TEST_F(CleaningQueueTest, BackupsOutputNamesSwitchesAndTheSavedLog)
         (QStringList { QStringLiteral("empty-") + stamp + QStringLiteral(".jpg"),
             QStringLiteral("same-") + stamp + QStringLiteral(".jpg") }));
 
-    // The settings are read afresh for every file and saved after each cleaned one.
-    EXPECT_EQ(seenGPS, (std::vector<bool> { false, true, true, true }));
+    // The options are taken once when the run starts; a change meanwhile waits for the next run.
+    EXPECT_EQ(seenGPS, (std::vector<bool> { false, false, false, false }));
     // (The shared store's file is fixed when the process first uses it, so
     // this holds when the test has the process to itself, as under ctest.)
     if (storeIsIsolated) {
-        EXPECT_EQ(storedCounts, (QList<qint64> { m_wiped + 1, m_wiped + 2, m_wiped + 2, m_wiped + 2 }));
+        EXPECT_EQ(storedCounts, (QList<qint64> { m_wiped, m_wiped, m_wiped, m_wiped }));
     }
 
     EXPECT_EQ(log.backupLocation(), backup);
@@ -311,7 +315,7 @@ TEST_F(CleaningQueueTest, RealSampleFilesThroughARealQueue)
 {
     const QString photo = copyData(QStringLiteral("images/DSCN0010.jpg"), m_dir.path());
     const QString letter = copyData(QStringLiteral("documents/letter.odt"), m_dir.path());
-    if (MetaFile::create(photo)->properties().empty())
+    if (MetaFileFactory::create(photo)->properties().empty())
         GTEST_SKIP() << "the image handler has not landed yet";
     const QByteArray original = readAll(photo);
     const QString backup = path(QStringLiteral("backup"));
@@ -368,7 +372,7 @@ TEST_F(CleaningQueueTest, RealFilesIntoAnOutputFolderLeaveTheInputsAlone)
 {
     const QString photo = copyData(QStringLiteral("images/DSCN0010.jpg"), m_dir.path());
     const QString letter = copyData(QStringLiteral("documents/letter.odt"), m_dir.path());
-    if (MetaFile::create(photo)->properties().empty())
+    if (MetaFileFactory::create(photo)->properties().empty())
         GTEST_SKIP() << "the image handler has not landed yet";
     const QByteArray original = readAll(photo);
     const QString output = path(QStringLiteral("output"));
@@ -404,4 +408,53 @@ TEST_F(CleaningQueueTest, HeadlessDriverRunsAQueue)
     EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
     EXPECT_TRUE(result.out.contains(QStringLiteral("cleaned=1 unchanged=1 total=2 ms="))) << result.out.toStdString();
     EXPECT_EQ(QDir(backup).entryList(QDir::Files).size(), 1);
+}
+
+// The settings window may change every choice while a run goes on; the run
+// keeps the options it started with and never reads or writes the settings
+// (ThreadSanitizer reports any access the worker still makes).
+TEST_F(CleaningQueueTest, ASettingsWriterBesideARunChangesNothingOfIt)
+{
+    QStringList inputs;
+    for (int i = 0; i < 4; ++i) {
+        for (const char* sample : { "images/DSCN0010.jpg", "images/gps-text.png" }) {
+            const QString name = QString::number(i) + QLatin1Char('-') + QFileInfo(QString::fromLatin1(sample)).fileName();
+            inputs << copyData(QString::fromLatin1(sample), m_dir.path(), name);
+        }
+    }
+    Settings& settings = Settings::shared();
+    settings.clearAllProperties = true;
+    const qint64 wiped = settings.filesWipedOverTime;
+
+    Recorder recorder;
+    auto queue = std::make_shared<CleaningQueue>(&recorder);
+    queue->append(inputs);
+    queue->start();
+    std::atomic<bool> stop = false;
+    std::thread writer([&] {
+        for (int n = 0; !stop; ++n) {
+            settings.cleaningKeyPaths = { QStringLiteral("Model"), QString::number(n) };
+            settings.clearAllProperties = n % 2 == 0;
+            settings.clearGPSInfo = n % 3 == 0;
+            settings.clearColorProfiles = n % 5 == 0;
+            settings.numberOfLogs = n % 7;
+            settings.keepLogs = n % 2 == 1;
+        }
+    });
+    queue->waitUntilFinished();
+    stop = true;
+    writer.join();
+
+    EXPECT_EQ(queue->logInfo().filesWiped(), inputs.size());
+    EXPECT_EQ(settings.filesWipedOverTime, wiped);
+    for (const QString& input : inputs) {
+        const auto exiv2 = testsupport::run(QStringLiteral("exiv2"), { QStringLiteral("-pa"), input });
+        EXPECT_FALSE(exiv2.out.contains(QStringLiteral("Model"))) << input.toStdString();
+    }
+    settings.clearAllProperties = true;
+    settings.clearGPSInfo = false;
+    settings.clearColorProfiles = false;
+    settings.cleaningKeyPaths.clear();
+    settings.numberOfLogs = 10;
+    settings.keepLogs = true;
 }

@@ -1,6 +1,6 @@
-#include "engine/ConsoleLogHandler.h"
-#include "engine/Logger.h"
-#include "engine/LoggingSystem.h"
+#include "diagnostics/ConsoleLogHandler.h"
+#include "diagnostics/Logger.h"
+#include "diagnostics/LoggingSystem.h"
 
 #include <QRegularExpression>
 

@@ -1,7 +1,7 @@
 #include "engine/FileLogger.h"
 
-#include "engine/Logger.h"
-#include "engine/LoggingSystem.h"
+#include "diagnostics/Logger.h"
+#include "diagnostics/LoggingSystem.h"
 #include "engine/Settings.h"
 
 #include "TestSupport.h"
@@ -102,7 +102,7 @@ TEST(FileLoggerTest, LevelsAndLineFormatThroughTheFrontEnd)
     Settings::shared().keepLogs = true;
     QTemporaryDir tmp;
     testing::internal::CaptureStdout();
-    const FileLogger handler(tmp.path(), launch);
+    FileLogger handler(tmp.path(), launch);
     LoggingSystem::bootstrap([&](const QString&) { return std::make_unique<FileLogger>(handler); });
     const Logger logger(QStringLiteral("CleaningQueue"));
     logger.trace(QStringLiteral("not shown"));
@@ -124,13 +124,14 @@ TEST(FileLoggerTest, LevelsAndLineFormatThroughTheFrontEnd)
         QStringLiteral("[warning][T][42] MetaFileImage : m"));
 
     // Lines go to standard output only while keepLogs is off, and a file
-    // removed meanwhile is not made again.
-    Settings::shared().keepLogs = false;
+    // removed meanwhile is not made again. The owner of the settings passes
+    // a change on to the handler (and its copies).
+    handler.setKeepLogs(false);
     testing::internal::CaptureStdout();
     logger.info(QStringLiteral("second"));
     EXPECT_TRUE(QString::fromStdString(testing::internal::GetCapturedStdout()).contains(QStringLiteral("second")));
     EXPECT_EQ(QString::fromUtf8(readAll(*handler.fileURL())), file);
-    Settings::shared().keepLogs = true;
+    handler.setKeepLogs(true);
     QFile::remove(*handler.fileURL());
     testing::internal::CaptureStdout();
     logger.info(QStringLiteral("third"));

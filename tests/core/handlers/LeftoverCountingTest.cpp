@@ -1,3 +1,4 @@
+#include "handlers/MetaFileFactory.h"
 #include "handlers/MetaFileImage.h"
 #include "model/MetaFile.h"
 
@@ -103,7 +104,7 @@ TEST_F(LeftoverCounting, MetadataOutsideTheTreeIsCleanedAndNamed)
         CleaningInfo info;
         info.clearAllProperties = true;
         info.clearGPSInfo = info.clearXMPInfo = info.clearCustomProperties = true;
-        auto file = MetaFile::create(path);
+        auto file = MetaFileFactory::create(path);
         EXPECT_TRUE(file->clearProperties(info, std::nullopt, QDateTime::currentDateTime()));
         for (const QString& name : row.cleared)
             EXPECT_TRUE(file->lastClearedKeys().contains(name))
@@ -125,7 +126,7 @@ TEST_F(LeftoverCounting, MetadataOutsideTheTreeIsCleanedAndNamed)
     ASSERT_TRUE(writeAll(plain, jpeg));
     CleaningInfo info;
     info.clearAllProperties = true;
-    auto file = MetaFile::create(plain);
+    auto file = MetaFileFactory::create(plain);
     EXPECT_FALSE(file->clearProperties(info, std::nullopt, QDateTime::currentDateTime()));
     EXPECT_FALSE(file->lastCleanFailed());
     EXPECT_EQ(readAll(plain), jpeg);
@@ -147,7 +148,7 @@ TEST_F(LeftoverCounting, XmpOnlyFilesAreCleaned)
         ASSERT_TRUE(exiftoolFields(path).contains(QStringLiteral("XMP-dc:Title")));
         CleaningInfo info;
         info.clearAllProperties = info.clearGPSInfo = info.clearXMPInfo = info.clearCustomProperties = true;
-        auto file = MetaFile::create(path);
+        auto file = MetaFileFactory::create(path);
         EXPECT_TRUE(file->clearProperties(info, std::nullopt, QDateTime::currentDateTime()));
         EXPECT_FALSE(file->lastClearedKeys().isEmpty());
         EXPECT_FALSE(readAll(path).contains("XMPONLYMARK"));

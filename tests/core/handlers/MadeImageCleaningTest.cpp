@@ -4,6 +4,7 @@
 #include "ImageOracle.h"
 #include "TestSupport.h"
 #include "WriterSettingsTest.h"
+#include "handlers/MetaFileFactory.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -200,8 +201,7 @@ TEST_P(MadeImageCleaning, RemovesWhatTheOptionsSayAndNothingElse)
         ASSERT_TRUE(input.contains(marker)) << "not planted: " << marker.constData();
 
     CleaningInfo info;
-    Settings::shared().cleaningKeyPaths.clear();
-    Settings::shared().clearColorProfiles = options == OptionSet::ColourProfiles;
+    info.clearColorProfiles = options == OptionSet::ColourProfiles;
     switch (options) {
     case OptionSet::ClearAll:
     case OptionSet::ColourProfiles:
@@ -211,12 +211,11 @@ TEST_P(MadeImageCleaning, RemovesWhatTheOptionsSayAndNothingElse)
         info.clearGPSInfo = true;
         break;
     case OptionSet::CustomKeys:
-        Settings::shared().cleaningKeyPaths = kCustomKeys;
         info.cleaningKeyPaths = kCustomKeys;
         info.clearCustomProperties = true;
         break;
     }
-    auto file = MetaFile::create(path);
+    auto file = MetaFileFactory::create(path);
     const bool cleaned = file->clearProperties(info, std::nullopt, QDateTime::currentDateTime());
     EXPECT_EQ(cleaned, !file->lastClearedKeys().isEmpty());
     const QByteArray output = readAll(path);
@@ -340,13 +339,12 @@ TEST_F(MadeImageHandler, UnlistedChangesAreReportedAsAStarOrNotAtAll)
         const QByteArray input = readAll(path);
         const QDateTime modified = QFileInfo(path).lastModified();
 
-        Settings::shared().clearColorProfiles = row.clearColorProfiles;
-        Settings::shared().cleaningKeyPaths = row.clearAll ? QStringList() : QStringList{QStringLiteral("?Resolution")};
         CleaningInfo info;
+        info.clearColorProfiles = row.clearColorProfiles;
         info.clearAllProperties = row.clearAll;
         info.clearCustomProperties = !row.clearAll;
-        info.cleaningKeyPaths = Settings::shared().cleaningKeyPaths;
-        auto file = MetaFile::create(path);
+        info.cleaningKeyPaths = row.clearAll ? QStringList() : QStringList{QStringLiteral("?Resolution")};
+        auto file = MetaFileFactory::create(path);
         EXPECT_TRUE(file->clearProperties(info, std::nullopt, QDateTime::currentDateTime()));
         EXPECT_EQ(file->lastClearedKeys().join(QLatin1Char(',')).toStdString(),
                   row.expectedKeys.join(QLatin1Char(',')).toStdString());

@@ -5,6 +5,7 @@
 #include "ImageOracle.h"
 #include "TestSupport.h"
 #include "WriterSettingsTest.h"
+#include "handlers/MetaFileFactory.h"
 
 #include <QDir>
 #include <QFile>
@@ -62,7 +63,7 @@ TEST_F(MetaFileImageTest, GpsOnlyRemovesGpsAndKeepsTheRest)
         const QString path = copy(QString::fromLatin1(sample));
         const auto before = exiftoolFields(path);
         ASSERT_TRUE(anyKey(before, QStringLiteral("^GPS:")));
-        auto file = MetaFile::create(path);
+        auto file = MetaFileFactory::create(path);
         ASSERT_TRUE(file->clearProperties(gpsOnly(), std::nullopt, QDateTime::currentDateTime()));
         EXPECT_FALSE(file->lastClearedKeys().isEmpty());
         const auto after = exiftoolFields(path);
@@ -77,13 +78,12 @@ TEST_F(MetaFileImageTest, GpsOnlyRemovesGpsAndKeepsTheRest)
 
 TEST_F(MetaFileImageTest, CustomKeysRemoveExactlyThoseNames)
 {
-    Settings::shared().cleaningKeyPaths = {QStringLiteral("Make"), QStringLiteral("*Date*")};
-    const CleaningInfo info{Settings::shared().cleaningKeyPaths, false, false, true, false};
+    const CleaningInfo info{{QStringLiteral("Make"), QStringLiteral("*Date*")}, false, false, true, false};
     for (const char* sample : {"DSCN0010.jpg", "Canon_40D.jpg", "BlueSquare.jpg"}) {
         SCOPED_TRACE(sample);
         const QString path = copy(QString::fromLatin1(sample));
         const auto before = exiftoolFields(path);
-        auto file = MetaFile::create(path);
+        auto file = MetaFileFactory::create(path);
         ASSERT_TRUE(file->clearProperties(info, std::nullopt, QDateTime::currentDateTime()));
         const auto after = exiftoolFields(path);
         EXPECT_FALSE(after.contains(QStringLiteral("IFD0:Make")));
@@ -97,16 +97,41 @@ TEST_F(MetaFileImageTest, CustomKeysRemoveExactlyThoseNames)
     }
 }
 
+// What a clean removes is what its options say: the stored choices (the
+// settings window's key list, the profile switch) play no part.
+TEST_F(MetaFileImageTest, KeyMakeRemovesMakeWhateverTheStoredChoicesHold)
+{
+    const QList<QStringList> storedLists = {{}, {QStringLiteral("Model")}, {QStringLiteral("*")}};
+    for (const QStringList& stored : storedLists) {
+        SCOPED_TRACE(stored.join(QLatin1Char(',')).toStdString());
+        Settings::shared().cleaningKeyPaths = stored;
+        Settings::shared().clearColorProfiles = !stored.isEmpty();
+        const QString path = copy(QStringLiteral("Canon_40D.jpg"));
+        const auto before = exiftoolFields(path);
+        ASSERT_TRUE(before.contains(QStringLiteral("IFD0:Make")));
+        auto file = MetaFileFactory::create(path);
+        ASSERT_TRUE(file->clearProperties(CleaningInfo{{QStringLiteral("Make")}, false, false, true, false}, std::nullopt,
+                                          QDateTime::currentDateTime()));
+        EXPECT_EQ(file->lastRemovedPaths(), QStringList{QStringLiteral("tiff:Make")});
+        const auto after = exiftoolFields(path);
+        EXPECT_FALSE(after.contains(QStringLiteral("IFD0:Make")));
+        for (const QString& kept : {QStringLiteral("IFD0:Model"), QStringLiteral("ICC_Profile:ProfileDescription"),
+                                    QStringLiteral("ExifIFD:DateTimeOriginal")})
+            EXPECT_EQ(after.value(kept), before.value(kept)) << kept.toStdString();
+    }
+}
+
 TEST_F(MetaFileImageTest, ColourProfilesGoAndTheOrientationStays)
 {
-    Settings::shared().clearColorProfiles = true;
+    CleaningInfo info = clearAll();
+    info.clearColorProfiles = true;
     for (const char* sample : {"portrait_6.jpg", "two-page-icc.tiff"}) {
         SCOPED_TRACE(sample);
         const QString path = copy(QString::fromLatin1(sample));
         const auto before = exiftoolFields(path);
         ASSERT_TRUE(before.contains(QStringLiteral("ICC_Profile:ProfileDescription")));
-        auto file = MetaFile::create(path);
-        ASSERT_TRUE(file->clearProperties(clearAll(), std::nullopt, QDateTime::currentDateTime()));
+        auto file = MetaFileFactory::create(path);
+        ASSERT_TRUE(file->clearProperties(info, std::nullopt, QDateTime::currentDateTime()));
         const auto after = exiftoolFields(path);
         EXPECT_FALSE(anyKey(after, QStringLiteral("^ICC")));
         EXPECT_EQ(after.value(QStringLiteral("IFD0:Orientation")), before.value(QStringLiteral("IFD0:Orientation")));
@@ -118,7 +143,7 @@ TEST_F(MetaFileImageTest, ColourProfilesGoAndTheOrientationStays)
 TEST_F(MetaFileImageTest, ClearAllKeepsOrientationOfAPortraitPhoto)
 {
     const QString path = copy(QStringLiteral("portrait_6.jpg"));
-    auto file = MetaFile::create(path);
+    auto file = MetaFileFactory::create(path);
     ASSERT_TRUE(file->clearProperties(clearAll(), std::nullopt, QDateTime::currentDateTime()));
     const auto after = exiftoolFields(path);
     EXPECT_EQ(after.value(QStringLiteral("IFD0:Orientation")), QStringLiteral("Rotate 90 CW"));
@@ -138,7 +163,7 @@ TEST_F(MetaFileImageTest, ClearAllRemovesDescriptiveTagsOutsideTheFixedLists)
                                     QStringLiteral("-XMP-dc:Creator=Jane Roe"), path});
     ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
 
-    auto file = MetaFile::create(path);
+    auto file = MetaFileFactory::create(path);
     ASSERT_TRUE(file->clearProperties(clearAll(), std::nullopt, QDateTime::currentDateTime()));
     EXPECT_FALSE(file->lastClearedKeys().isEmpty());
     const auto after = exiftoolFields(path);
@@ -148,7 +173,7 @@ TEST_F(MetaFileImageTest, ClearAllRemovesDescriptiveTagsOutsideTheFixedLists)
     EXPECT_EQ(after.value(QStringLiteral("IFD0:Orientation")), QStringLiteral("Rotate 90 CW"));
 
     const QByteArray cleaned = readAll(path);
-    auto second = MetaFile::create(path);
+    auto second = MetaFileFactory::create(path);
     EXPECT_FALSE(second->clearProperties(clearAll(), std::nullopt, QDateTime::currentDateTime()));
     EXPECT_EQ(readAll(path), cleaned);
 }
@@ -156,12 +181,12 @@ TEST_F(MetaFileImageTest, ClearAllRemovesDescriptiveTagsOutsideTheFixedLists)
 TEST_F(MetaFileImageTest, CleaningTwiceChangesNothingTheSecondTime)
 {
     const QString path = copy(QStringLiteral("DSCN0010.jpg"));
-    auto first = MetaFile::create(path);
+    auto first = MetaFileFactory::create(path);
     ASSERT_TRUE(first->clearProperties(gpsOnly(), std::nullopt, QDateTime::currentDateTime()));
     const QByteArray cleaned = readAll(path);
     const QDateTime modified = QFileInfo(path).lastModified();
 
-    auto second = MetaFile::create(path);
+    auto second = MetaFileFactory::create(path);
     EXPECT_FALSE(second->clearProperties(gpsOnly(), std::nullopt, QDateTime::currentDateTime()));
     EXPECT_TRUE(second->lastClearedKeys().isEmpty());
     EXPECT_EQ(readAll(path), cleaned);
@@ -172,7 +197,7 @@ TEST_F(MetaFileImageTest, KeepsModeOfTheReplacedFile)
 {
     const QString path = copy(QStringLiteral("DSCN0010.jpg"));
     ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0640), 0);
-    auto file = MetaFile::create(path);
+    auto file = MetaFileFactory::create(path);
     ASSERT_TRUE(file->clearProperties(clearAll(), std::nullopt, QDateTime::currentDateTime()));
     struct stat st
     {
@@ -189,7 +214,7 @@ TEST_F(MetaFileImageTest, OutputFolderWithCollidingNameGetsDatedName)
     QDir().mkpath(out);
     writeAll(out + QStringLiteral("/DSCN0010.jpg"), "taken");
     const QDateTime date(QDate(2024, 5, 1), QTime(10, 11, 12));
-    auto file = MetaFile::create(path);
+    auto file = MetaFileFactory::create(path);
     ASSERT_TRUE(file->clearProperties(clearAll(), out, date));
     EXPECT_EQ(readAll(path), input);
     EXPECT_EQ(readAll(out + QStringLiteral("/DSCN0010.jpg")), QByteArray("taken"));
@@ -201,7 +226,7 @@ TEST_F(MetaFileImageTest, OutputFolderWithCollidingNameGetsDatedName)
 
 TEST_F(MetaFileImageTest, ProfileNamesAreAppendedToEveryEarlierImage)
 {
-    auto file = MetaFile::create(copy(QStringLiteral("two-page-icc.tiff")));
+    auto file = MetaFileFactory::create(copy(QStringLiteral("two-page-icc.tiff")));
     ASSERT_EQ(file->properties().size(), 2u);
     auto profiles = [](const MetaProperty& node) {
         int n = 0;
@@ -217,7 +242,7 @@ TEST_F(MetaFileImageTest, TextFileNamedLikeAPhotoIsNoImage)
 {
     const QString path = m_dir.filePath(QStringLiteral("photo.jpg"));
     writeAll(path, "just some text\n");
-    auto file = MetaFile::create(path);
+    auto file = MetaFileFactory::create(path);
     EXPECT_FALSE(file->valid());
     EXPECT_TRUE(file->properties().empty());
     EXPECT_FALSE(file->clearProperties(clearAll(), std::nullopt, QDateTime::currentDateTime()));
@@ -233,7 +258,7 @@ TEST_F(MetaFileImageTest, BadInputIsNeverChanged)
     for (const QString& path : inputs) {
         SCOPED_TRACE(path.toStdString());
         const QByteArray before = readAll(path);
-        auto file = MetaFile::create(path);
+        auto file = MetaFileFactory::create(path);
         const bool answer = file->clearProperties(clearAll(), std::nullopt, QDateTime::currentDateTime());
         if (!answer) {
             EXPECT_EQ(readAll(path), before);
@@ -287,7 +312,7 @@ TEST_F(MetaFileImageTest, UnwritableDestinationLeavesInputAndReportsFailure)
             QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
         }
 
-        auto file = MetaFile::create(path);
+        auto file = MetaFileFactory::create(path);
         EXPECT_FALSE(file->clearProperties(clearAll(), output, QDateTime::currentDateTime()));
         EXPECT_TRUE(file->lastClearedKeys().isEmpty());
         EXPECT_EQ(readAll(path), before);

@@ -2,6 +2,7 @@
 
 #include "TestSupport.h"
 #include "model/MetaFile.h"
+#include "handlers/MetaFileFactory.h"
 
 #include <gtest/gtest.h>
 
@@ -147,7 +148,7 @@ TEST(MetaFilePDF, LoadShowsTheInformationDictionaryDecoded)
             { "/Author", "(Jos\\351)" }, // PDFDocEncoding é
             { "/CreationDate", "(D:20220403180542+02'00')" }, { "/ModDate", "(D:20200101120000-05'30')" },
             { "/Trapped", "/False" }, { "/GPSPosition", "(48,11)" } });
-    const auto file = MetaFile::create(path);
+    const auto file = MetaFileFactory::create(path);
     ASSERT_EQ(file->type(), MetaFileType::PDF);
     EXPECT_TRUE(file->valid());
     ASSERT_EQ(file->properties().size(), 1u);
@@ -174,12 +175,12 @@ TEST(MetaFilePDF, LoadShowsTheInformationDictionaryDecoded)
 
 TEST(MetaFilePDF, SampleDocumentsLoad)
 {
-    const auto latex = MetaFile::create(dataPath(QStringLiteral("documents/minimal-document.pdf")));
+    const auto latex = MetaFileFactory::create(dataPath(QStringLiteral("documents/minimal-document.pdf")));
     ASSERT_EQ(latex->properties().size(), 1u);
     EXPECT_EQ(childNames(*latex),
         (QStringList { QStringLiteral("CreationDate"), QStringLiteral("Creator"), QStringLiteral("ModDate"),
             QStringLiteral("PTEX.Fullbanner"), QStringLiteral("Producer"), QStringLiteral("Trapped") }));
-    const auto withXmp = MetaFile::create(dataPath(QStringLiteral("documents/output_with_metadata_pymupdf.pdf")));
+    const auto withXmp = MetaFileFactory::create(dataPath(QStringLiteral("documents/output_with_metadata_pymupdf.pdf")));
     EXPECT_EQ(childNames(*withXmp), QStringList { QStringLiteral("CreationDate") });
 }
 
@@ -214,7 +215,7 @@ TEST_P(MetaFilePDFClean, InPlaceRewritesWithTheFilteredDictionaryAndNoXmp)
     const QFile::Permissions permissions = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
     QFile::setPermissions(path, permissions);
 
-    const auto file = MetaFile::create(path);
+    const auto file = MetaFileFactory::create(path);
     EXPECT_TRUE(file->clearProperties(c.info, std::nullopt, QDateTime::currentDateTime()));
     EXPECT_EQ(file->lastOutputFileUrl(), std::optional<QString>(path));
     // Replaced in one step: same permissions, no temporary file left behind.
@@ -266,7 +267,7 @@ TEST(MetaFilePDF, OutputFolderLeavesTheInputAsItWas)
     const QDateTime date(QDate(2024, 5, 1), QTime(10, 11, 12), Qt::UTC);
 
     for (const QString& expectedName : { QStringLiteral("doc.pdf"), QStringLiteral("doc-20240501101112.pdf") }) {
-        const auto file = MetaFile::create(input);
+        const auto file = MetaFileFactory::create(input);
         ASSERT_TRUE(file->clearProperties(makeInfo(true, false, {}, false), out, date));
         const QString written = out + QLatin1Char('/') + expectedName;
         EXPECT_EQ(file->lastOutputFileUrl(), std::optional<QString>(written));
@@ -290,7 +291,7 @@ TEST(MetaFilePDF, IncrementalUpdatesDoNotSurviveTheCleaning)
     // The fixture really holds the old revision.
     ASSERT_TRUE(readAll(path).contains("Old Secret Author"));
 
-    const auto file = MetaFile::create(path);
+    const auto file = MetaFileFactory::create(path);
     ASSERT_TRUE(file->clearProperties(makeInfo(true, false, {}, false), std::nullopt, QDateTime::currentDateTime()));
 
     const QVariantMap tags = exifToolTags(path);
@@ -316,7 +317,7 @@ TEST(MetaFilePDF, SampleWithXmpLosesItsXmpWhateverTheOptions)
     QTemporaryDir dir;
     const QString path = copyData(QStringLiteral("documents/output_with_metadata_pymupdf.pdf"), dir.path());
     ASSERT_FALSE(xmpEntries(exifToolTags(path)).isEmpty());
-    const auto file = MetaFile::create(path);
+    const auto file = MetaFileFactory::create(path);
     ASSERT_TRUE(file->clearProperties(makeInfo(false, false, {}, true), std::nullopt, QDateTime::currentDateTime()));
     const QVariantMap tags = exifToolTags(path);
     EXPECT_EQ(xmpEntries(tags), QStringList());
@@ -331,7 +332,7 @@ TEST(MetaFilePDF, WithoutInformationDictionaryItsXmpStillGoes)
     const QString path = makeBase(dir.path());
     run(exiftool, { QStringLiteral("-overwrite_original"), QStringLiteral("-XMP-dc:Creator=Xmp Person"), path });
     ASSERT_FALSE(xmpEntries(exifToolTags(path)).isEmpty());
-    const auto file = MetaFile::create(path);
+    const auto file = MetaFileFactory::create(path);
     EXPECT_TRUE(file->properties().empty());
     EXPECT_TRUE(file->clearProperties(makeInfo(true, false, {}, false), std::nullopt, QDateTime::currentDateTime()));
     EXPECT_TRUE(file->lastClearedKeys().isEmpty());
@@ -350,7 +351,7 @@ TEST(MetaFilePDF, EncryptedWithEmptyUserPasswordStaysEncrypted)
                       QStringLiteral("--use-aes=y"), QStringLiteral("--"), plain, path })
                   .exitCode,
         0);
-    const auto file = MetaFile::create(path);
+    const auto file = MetaFileFactory::create(path);
     EXPECT_EQ(childNames(*file).size(), 3);
     ASSERT_TRUE(file->clearProperties(
         makeInfo(false, true, { QStringLiteral("Author") }, false), std::nullopt, QDateTime::currentDateTime()));
@@ -400,7 +401,7 @@ TEST_P(MetaFilePDFUnreadable, AnswersFalseAndTouchesNothing)
         SCOPED_TRACE(path.toStdString());
         const QByteArray before = readAll(path);
         ASSERT_FALSE(before.isEmpty());
-        const auto file = MetaFile::create(path);
+        const auto file = MetaFileFactory::create(path);
         EXPECT_TRUE(file->valid());
         EXPECT_TRUE(file->properties().empty());
         const std::optional<QString> folder = GetParam().outputFolder ? std::optional<QString>(out) : std::nullopt;
@@ -421,7 +422,7 @@ TEST(MetaFilePDF, MissingOutputFolderAnswersFalse)
     QTemporaryDir dir;
     const QString input = makeAuthorTitleProducer(dir.path());
     const QByteArray before = readAll(input);
-    const auto file = MetaFile::create(input);
+    const auto file = MetaFileFactory::create(input);
     EXPECT_FALSE(file->clearProperties(
         makeInfo(true, false, {}, false), dir.path() + QStringLiteral("/missing"), QDateTime::currentDateTime()));
     EXPECT_TRUE(file->lastClearedKeys().isEmpty());

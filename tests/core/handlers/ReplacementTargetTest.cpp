@@ -1,3 +1,4 @@
+#include "handlers/MetaFileFactory.h"
 #include "model/MetaFile.h"
 
 #include "ImageOracle.h"
@@ -108,7 +109,7 @@ TEST_F(ReplacementTarget, LinksAreFollowedAndTheFileKeepsItsIdentity)
             named = other;
         }
 
-        auto file = MetaFile::create(named);
+        auto file = MetaFileFactory::create(named);
         ASSERT_TRUE(file->clearProperties(clearAll(), std::nullopt, QDateTime::currentDateTime()));
         const QStringList cleared = file->lastClearedKeys();
         EXPECT_TRUE(cleared.contains(QStringLiteral("Origin URL"))) << cleared.join(QLatin1Char(',')).toStdString();
@@ -145,17 +146,17 @@ TEST_F(ReplacementTarget, AnOriginAttributeAloneIsWorthACleanOnlyOnClearAll)
         GTEST_SKIP() << "the file system here keeps no user attributes";
     }
     // A GPS-only clean of a file without GPS changes nothing, attribute included.
-    auto first = MetaFile::create(path);
+    auto first = MetaFileFactory::create(path);
     ASSERT_TRUE(first->clearProperties(clearAll(), std::nullopt, QDateTime::currentDateTime()));
     ASSERT_TRUE(setAttribute(path, "user.xdg.origin.url", "https://example.org/a.jpg"));
     const QByteArray cleaned = readAll(path);
     CleaningInfo gps;
     gps.clearGPSInfo = true;
-    auto second = MetaFile::create(path);
+    auto second = MetaFileFactory::create(path);
     EXPECT_FALSE(second->clearProperties(gps, std::nullopt, QDateTime::currentDateTime()));
     EXPECT_TRUE(hasAttribute(path, "user.xdg.origin.url"));
     // Clear-all of the same file: the attribute is all there is, and it goes.
-    auto third = MetaFile::create(path);
+    auto third = MetaFileFactory::create(path);
     EXPECT_TRUE(third->clearProperties(clearAll(), std::nullopt, QDateTime::currentDateTime()));
     EXPECT_TRUE(third->lastClearedKeys().contains(QStringLiteral("Origin URL")));
     EXPECT_FALSE(hasAttribute(path, "user.xdg.origin.url"));
@@ -176,7 +177,7 @@ TEST_F(ReplacementTarget, HardLinkedFileThatCannotBeOverwrittenStaysWhole)
         QString path;
         ~Unlock() { run(QStringLiteral("chattr"), {QStringLiteral("-i"), path}); }
     } unlock{real};
-    auto file = MetaFile::create(other);
+    auto file = MetaFileFactory::create(other);
     EXPECT_FALSE(file->clearProperties(clearAll(), std::nullopt, QDateTime::currentDateTime()));
     EXPECT_TRUE(file->lastCleanFailed());
     EXPECT_EQ(readAll(real), before);
@@ -193,7 +194,7 @@ TEST_F(ReplacementTarget, PdfThroughAHardLinkIsCleanedInPlace)
     ASSERT_EQ(::link(QFile::encodeName(real).constData(), QFile::encodeName(other).constData()), 0);
     const bool attributes = setAttribute(real, "user.xdg.origin.url", "https://example.org/a.pdf");
     const ino_t inode = statOf(real).st_ino;
-    auto file = MetaFile::create(other);
+    auto file = MetaFileFactory::create(other);
     ASSERT_TRUE(file->clearProperties(clearAll(), std::nullopt, QDateTime::currentDateTime()));
     EXPECT_EQ(statOf(real).st_ino, inode);
     EXPECT_EQ(statOf(other).st_ino, inode);

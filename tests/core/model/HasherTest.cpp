@@ -1,4 +1,4 @@
-#include "model/Hasher.h"
+#include "platform/Hasher.h"
 
 #include "TestSupport.h"
 

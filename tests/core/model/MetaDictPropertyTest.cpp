@@ -6,8 +6,15 @@
 
 namespace {
 
-using testing::internal::CaptureStdout;
-using testing::internal::GetCapturedStdout;
+// The "removed: " lines the command-line tool prints for the node's removals so far.
+std::string takePrinted(MetaDictProperty& node)
+{
+    std::string printed;
+    for (const QString& path : node.takeRemovedPaths())
+        printed += "removed: " + path.toStdString() + "\n";
+    return printed;
+}
+
 
 // A container of plain string tags, one per "prefix:name".
 ImageMetadataRef containerWith(const QStringList& paths)
@@ -100,13 +107,12 @@ TEST(MetaDictPropertyTest, WildcardMatchIsWholeTextCaseInsensitiveLike)
     }
 }
 
-TEST(MetaDictPropertyTest, RemoveMatchingEditsContainerAndPrintsEveryMatch)
+TEST(MetaDictPropertyTest, RemoveMatchingEditsContainerAndReportsEveryMatch)
 {
     Tree tree = treeWith({QStringLiteral("exif:GPSLatitude"), QStringLiteral("tiff:Make"),
                           QStringLiteral("exif:PixelXDimension"), QStringLiteral("exif:GPSLongitude")});
-    CaptureStdout();
     const bool answer = tree.root->removeMatching(QStringLiteral("*"), QStringLiteral("EXIF"));
-    const std::string out = GetCapturedStdout();
+    const std::string out = takePrinted(*tree.root);
 
     EXPECT_TRUE(answer);
     EXPECT_EQ(out, "removed: exif:GPSLatitude\nremoved: exif:PixelXDimension\nremoved: exif:GPSLongitude\n");
@@ -118,33 +124,29 @@ TEST(MetaDictPropertyTest, RemoveMatchingEditsContainerAndPrintsEveryMatch)
 TEST(MetaDictPropertyTest, RemoveMatchingWithoutNamespaceMatchesNameInAnyNamespace)
 {
     Tree tree = treeWith({QStringLiteral("tiff:Make"), QStringLiteral("exifEX:LensMake"), QStringLiteral("xmp:make")});
-    CaptureStdout();
     EXPECT_TRUE(tree.root->removeMatching(QStringLiteral("make"), std::nullopt));
-    EXPECT_EQ(GetCapturedStdout(), "removed: tiff:Make\nremoved: xmp:make\n");
+    EXPECT_EQ(takePrinted(*tree.root), "removed: tiff:Make\nremoved: xmp:make\n");
     EXPECT_EQ(childPaths(*tree.root), QStringList{QStringLiteral("exifEX:LensMake")});
 
     // A name pattern holding a colon cannot match a name without one.
-    CaptureStdout();
     EXPECT_FALSE(tree.root->removeMatching(QStringLiteral("exifEX:LensMake"), std::nullopt));
-    EXPECT_EQ(GetCapturedStdout(), "");
+    EXPECT_EQ(takePrinted(*tree.root), "");
 }
 
 TEST(MetaDictPropertyTest, RemoveMatchingOnNodesWithoutContainerAnswersFalse)
 {
     // No value at all: nothing to match, nothing printed.
     MetaDictProperty empty(QStringLiteral("x"), PropertyValue(), QVariant(), nullptr, false);
-    CaptureStdout();
     EXPECT_FALSE(empty.removeMatching(QStringLiteral("*"), std::nullopt));
-    EXPECT_EQ(GetCapturedStdout(), "");
+    EXPECT_EQ(takePrinted(empty), "");
 
     // A plain dictionary: children are pruned, but the answer is false and nothing is printed.
     MetaDictProperty dict(QStringLiteral("PDF#0"),
                           QVariant(QVariantMap{{QStringLiteral("Author"), QStringLiteral("a")},
                                                {QStringLiteral("XResolution"), 72}}),
                           QVariant(), nullptr, false);
-    CaptureStdout();
     EXPECT_FALSE(dict.removeMatching(QStringLiteral("*"), std::nullopt));
-    EXPECT_EQ(GetCapturedStdout(), "");
+    EXPECT_EQ(takePrinted(dict), "");
     EXPECT_EQ(childPaths(dict), QStringList{QStringLiteral("exif:XResolution")});
 }
 
@@ -153,9 +155,7 @@ TEST(MetaDictPropertyTest, CustomKeyStarRemovesAllTagsButKeepsProtectedNodes)
     Tree tree = treeWith({QStringLiteral("tiff:Make"), QStringLiteral("tiff:xresolution"),
                           QStringLiteral("exif:PixelYDimension"), QStringLiteral("tiff:YResolution"), QStringLiteral("dc:creator")});
     const CleaningInfo info{{QStringLiteral("*")}, false, false, true, false};
-    CaptureStdout();
     EXPECT_TRUE(tree.root->removeProperties(info));
-    GetCapturedStdout();
     EXPECT_TRUE(tagPaths(*tree.container).isEmpty());
     EXPECT_EQ(childPaths(*tree.root), (QStringList{QStringLiteral("tiff:xresolution"), QStringLiteral("exif:PixelYDimension"),
                                                    QStringLiteral("tiff:YResolution")}));
@@ -217,9 +217,11 @@ TEST(MetaDictPropertyTest, RemovePropertiesFollowsTheOptions)
     };
     for (const Case& c : cases) {
         Tree tree = treeWith(c.tags);
-        CaptureStdout();
         const bool answer = tree.root->removeProperties(c.info);
-        EXPECT_EQ(GetCapturedStdout(), c.printed) << c.what;
+        std::string printed;
+        for (const QString& path : tree.root->removedPaths())
+            printed += "removed: " + path.toStdString() + "\n";
+        EXPECT_EQ(printed, c.printed) << c.what;
         EXPECT_EQ(answer, c.answer) << c.what;
         EXPECT_EQ(tagPaths(*tree.container), c.left) << c.what;
     }
@@ -228,9 +230,8 @@ TEST(MetaDictPropertyTest, RemovePropertiesFollowsTheOptions)
 TEST(MetaDictPropertyTest, ClearAllKeepsProtectedNodeButDropsItsTag)
 {
     Tree tree = treeWith({QStringLiteral("exif:PixelXDimension")});
-    CaptureStdout();
     EXPECT_TRUE(tree.root->removeProperties(CleaningInfo{{}, false, false, false, true}));
-    EXPECT_EQ(GetCapturedStdout(), "removed: exif:PixelXDimension\n");
+    EXPECT_EQ(takePrinted(*tree.root), "removed: exif:PixelXDimension\n");
     EXPECT_EQ(childPaths(*tree.root), QStringList{QStringLiteral("exif:PixelXDimension")});
     EXPECT_TRUE(tagPaths(*tree.container).isEmpty());
 }

@@ -2,12 +2,13 @@
 #include "handlers/MetaFileOffice.h"
 #include "handlers/MetaFilePDF.h"
 #include "model/DateConverterTool.h"
-#include "model/Hasher.h"
+#include "platform/Hasher.h"
 #include "model/MetaFile.h"
 #include "model/MetaFileUtils.h"
 #include "platform/Thumbnailer.h"
 
 #include "TestSupport.h"
+#include "handlers/MetaFileFactory.h"
 
 #include <QDir>
 #include <QFile>
@@ -43,7 +44,7 @@ TEST(MetaFileTest, FactoryChoosesHandlerByLowerCaseName)
     };
     for (const Case& c : cases) {
         // The name alone decides: none of these files exists.
-        const auto file = MetaFile::create(dir.filePath(QString::fromUtf8(c.name)));
+        const auto file = MetaFileFactory::create(dir.filePath(QString::fromUtf8(c.name)));
         ASSERT_TRUE(file) << c.name;
         EXPECT_EQ(file->type(), c.type) << c.name;
         const bool handlerFits = (c.type == MetaFileType::PDF && dynamic_cast<MetaFilePDF*>(file.get()))
@@ -71,7 +72,7 @@ TEST(MetaFileTest, ConstructionGathersTheFileFacts)
 {
     QTemporaryDir dir;
     const QString path = copyData(QStringLiteral("documents/letter.odt"), dir.path());
-    const auto file = MetaFile::create(path);
+    const auto file = MetaFileFactory::create(path);
     EXPECT_EQ(file->fileUrl(), path);
     EXPECT_EQ(file->fileName(), QStringLiteral("letter.odt"));
     EXPECT_EQ(file->size(), QFileInfo(path).size());
@@ -87,7 +88,7 @@ TEST(MetaFileTest, ConstructionGathersTheFileFacts)
 TEST(MetaFileTest, MissingFileKeepsEmptyFacts)
 {
     QTemporaryDir dir;
-    const auto file = MetaFile::create(dir.filePath(QStringLiteral("gone.odt")));
+    const auto file = MetaFileFactory::create(dir.filePath(QStringLiteral("gone.odt")));
     EXPECT_EQ(file->size(), 0);
     EXPECT_EQ(file->modfiedDate(), kEpoch);
     EXPECT_EQ(file->hash(), QString());
@@ -110,7 +111,7 @@ TEST(MetaFileTest, TypeDescriptionComesFromTheExtensionAlone)
         {"notes.txt", "plain text document"},
     };
     for (const auto& [name, description] : cases) {
-        const auto file = MetaFile::create(dir.filePath(QString::fromUtf8(name)));
+        const auto file = MetaFileFactory::create(dir.filePath(QString::fromUtf8(name)));
         EXPECT_EQ(file->typeDescription(), QString::fromUtf8(description)) << name;
     }
 }
@@ -120,7 +121,7 @@ TEST(MetaFileTest, HashAndTypeStayFromConstructionWhileLoadRenewsTheRest)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("notes.txt"));
     ASSERT_TRUE(testsupport::writeAll(path, "first"));
-    const auto file = MetaFile::create(path);
+    const auto file = MetaFileFactory::create(path);
     const QString firstHash = file->hash();
     ASSERT_TRUE(testsupport::writeAll(path, "second, longer"));
     file->load();
@@ -133,7 +134,7 @@ TEST(MetaFileTest, OfficeDocumentIsNeverCleaned)
     QTemporaryDir dir;
     const QString path = copyData(QStringLiteral("documents/letter.odt"), dir.path());
     const QByteArray before = testsupport::readAll(path);
-    const auto file = MetaFile::create(path);
+    const auto file = MetaFileFactory::create(path);
     ASSERT_TRUE(dynamic_cast<MetaFileOffice*>(file.get()));
     EXPECT_TRUE(file->properties().empty());
     const CleaningInfo all{{}, true, true, true, true};
@@ -169,7 +170,7 @@ TEST(MetaFileTest, OutputFileNameAvoidsExistingFiles)
         {"b.jpg", taken.path(), "b-20240501101112.jpg"},
     };
     for (const Case& c : cases) {
-        const auto file = MetaFile::create(source.filePath(QString::fromUtf8(c.name)));
+        const auto file = MetaFileFactory::create(source.filePath(QString::fromUtf8(c.name)));
         EXPECT_EQ(file->outputFileName(c.folder, date), QString::fromUtf8(c.expected)) << c.name;
     }
 }
@@ -177,7 +178,7 @@ TEST(MetaFileTest, OutputFileNameAvoidsExistingFiles)
 TEST(MetaFileTest, ThumbnailIsSmallPngOrNone)
 {
     QTemporaryDir dir;
-    const auto image = MetaFile::create(testsupport::dataPath(QStringLiteral("images/DSCN0010.jpg")));
+    const auto image = MetaFileFactory::create(testsupport::dataPath(QStringLiteral("images/DSCN0010.jpg")));
     const std::optional<QByteArray>& png = image->thumbnail();
     ASSERT_TRUE(png);
     ASSERT_GE(png->size(), 24);
@@ -192,7 +193,7 @@ TEST(MetaFileTest, ThumbnailIsSmallPngOrNone)
 
     const QString text = dir.filePath(QStringLiteral("photo.jpg"));
     ASSERT_TRUE(testsupport::writeAll(text, "not an image"));
-    EXPECT_FALSE(MetaFile::create(text)->thumbnail());
+    EXPECT_FALSE(MetaFileFactory::create(text)->thumbnail());
     EXPECT_FALSE(MetaFileUtils::makeThumbnail(dir.path()));
 }
 

@@ -60,8 +60,8 @@ TEST(VersionInfoTest, ReadsTheShortVersionStringOfTheTopLevelDictionary)
 TEST(VersionInfoTest, PropertyListLivesTwoFoldersAboveTheExecutable)
 {
     EXPECT_EQ(VersionInfo::propertyListPath(QStringLiteral("/opt/nixora/bin/nixora-cli")),
-              QStringLiteral("/opt/nixora/Info.plist"));
-    EXPECT_EQ(VersionInfo::propertyListPath(QStringLiteral("/usr/bin/nixora-cli")), QStringLiteral("/usr/Info.plist"));
+              QStringLiteral("/opt/nixora/share/nixora/Info.plist"));
+    EXPECT_EQ(VersionInfo::propertyListPath(QStringLiteral("/usr/bin/nixora-cli")), QStringLiteral("/usr/share/nixora/Info.plist"));
 }
 
 // Test programs sit next to nixora-cli, so they find the build's version file.
@@ -69,8 +69,8 @@ TEST(VersionInfoTest, RunningProgramFindsTheBuildsVersionFile)
 {
     const auto executable = VersionInfo::executablePath();
     ASSERT_TRUE(executable);
-    EXPECT_EQ(VersionInfo::propertyListPath(*executable), QStringLiteral(NIXORA_BUILD_DIR "/Info.plist"));
-    const auto version = VersionInfo::shortVersionString(QStringLiteral(NIXORA_BUILD_DIR "/Info.plist"));
+    EXPECT_EQ(VersionInfo::propertyListPath(*executable), QStringLiteral(NIXORA_BUILD_DIR "/share/nixora/Info.plist"));
+    const auto version = VersionInfo::shortVersionString(QStringLiteral(NIXORA_BUILD_DIR "/share/nixora/Info.plist"));
     ASSERT_TRUE(version);
     EXPECT_FALSE(version->isEmpty());
     EXPECT_EQ(VersionInfo::shortVersion(), version);

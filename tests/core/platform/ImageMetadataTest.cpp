@@ -3,7 +3,7 @@
 #include "TestSupport.h"
 #include "model/MetaArrayProperty.h"
 #include "model/MetaDictProperty.h"
-#include "platform/ImageMetadataNative.h"
+#include "platform/private/ImageMetadataNative.h"
 #include "platform/ImageSource.h"
 
 #include <QTemporaryDir>

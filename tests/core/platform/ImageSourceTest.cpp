@@ -2,7 +2,7 @@
 
 #include "TestSupport.h"
 #include "model/MetaProperty.h"
-#include "platform/ImageMetadataNative.h"
+#include "platform/private/ImageMetadataNative.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,5 +1,5 @@
 #include "platform/HeifBoxRewriter.h"
-#include "platform/ImageLeftoverStripper.h"
+#include "platform/private/ImageLeftoverStripper.h"
 #include "platform/ImageWriter.h"
 
 #include "ImageOracle.h"

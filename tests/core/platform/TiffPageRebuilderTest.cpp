@@ -1,4 +1,4 @@
-#include "platform/TiffPageRebuilder.h"
+#include "platform/private/TiffPageRebuilder.h"
 
 #include "ImageOracle.h"
 #include "TestSupport.h"

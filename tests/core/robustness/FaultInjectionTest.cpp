@@ -1,3 +1,4 @@
+#include "handlers/MetaFileFactory.h"
 #include "platform/FaultInjection.h"
 
 #include "FuzzEntryPoints.h"
@@ -77,7 +78,7 @@ TEST_F(FaultInjectionTest, EveryFailurePointLeavesTheInputWhole)
         bool cleaned = true;
         const QString log = captureStdout([&] {
             FaultInjection::arm(c.point, c.error);
-            const auto file = MetaFile::create(path);
+            const auto file = MetaFileFactory::create(path);
             CleaningInfo info;
             info.clearAllProperties = true;
             cleaned = file->clearProperties(info, std::nullopt, QDateTime::currentDateTime());

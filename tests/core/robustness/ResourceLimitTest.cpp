@@ -1,3 +1,4 @@
+#include "handlers/MetaFileFactory.h"
 #include "platform/ResourceLimits.h"
 
 #include "FuzzEntryPoints.h"
@@ -137,7 +138,7 @@ protected:
     {
         const FileState before = stateOf(path);
         QString log = captureStdout([&] {
-            const auto file = MetaFile::create(path);
+            const auto file = MetaFileFactory::create(path);
             CleaningInfo info;
             info.clearAllProperties = true;
             EXPECT_FALSE(file->clearProperties(info, std::nullopt, QDateTime::currentDateTime()));
@@ -210,7 +211,7 @@ TEST_F(ResourceLimitTest, PagesUpToTheBoundAreCleaned)
 {
     const QString path = m_folder.filePath(QStringLiteral("pages.tiff"));
     ASSERT_TRUE(writeAll(path, tiffWithPages(3)));
-    const auto file = MetaFile::create(path);
+    const auto file = MetaFileFactory::create(path);
     EXPECT_TRUE(file->valid());
     EXPECT_EQ(file->properties().size(), 3u);
 }

@@ -1,6 +1,6 @@
-#include "engine/Logger.h"
+#include "diagnostics/Logger.h"
 
-#include "engine/LoggingSystem.h"
+#include "diagnostics/LoggingSystem.h"
 
 Logger::Logger(const QString& label)
     : m_label(label)

@@ -1,10 +1,10 @@
-#include "engine/ConsoleLogHandler.h"
+#include "diagnostics/ConsoleLogHandler.h"
+
+#include "diagnostics/OutputCapture.h"
 
 #include <QStringList>
 
-#include <cstdio>
 #include <ctime>
-#include <mutex>
 
 namespace {
 
@@ -43,8 +43,5 @@ void ConsoleLogHandler::log(LogLevel level, const QString& label, const QMap<QSt
         merged.insert(it.key(), it.value());
     const QByteArray line =
         (formatLine(localTimeNow(), level, label, merged, source, message) + QLatin1Char('\n')).toUtf8();
-    static std::mutex mutex;
-    std::lock_guard lock(mutex);
-    std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stdout);
-    std::fflush(stdout);
+    OutputCapture::write(line);
 }

@@ -1,4 +1,5 @@
-#include "platform/PngTextChunks.h"
+#include "platform/private/PngTextChunks.h"
+#include "platform/private/PlatformLibraries.h"
 
 #include <vips/vips.h>
 
@@ -7,8 +8,7 @@
 
 std::vector<std::pair<std::string, std::string>> readPngTextChunks(const char* data, std::size_t size)
 {
-    static std::once_flag once;
-    std::call_once(once, [] { VIPS_INIT("nixora"); });
+    initialisePlatformLibraries();
 
     std::vector<std::pair<std::string, std::string>> chunks;
     VipsImage* image = nullptr;

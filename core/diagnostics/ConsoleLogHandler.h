@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/LogHandler.h"
+#include "diagnostics/LogHandler.h"
 
 // The default handler: one line per message on standard output,
 // "<time> <level> <label> :[ k=v ...] [<source>] <message>".

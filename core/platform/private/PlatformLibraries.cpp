@@ -1,7 +1,8 @@
-#include "platform/PlatformLibraries.h"
+#include "platform/private/PlatformLibraries.h"
 
 #include <exiv2/exiv2.hpp>
 #include <lcms2.h>
+#include <vips/vips8>
 #include <tiffio.h>
 
 #include <mutex>
@@ -28,5 +29,6 @@ void initialisePlatformLibraries()
         TIFFSetWarningHandler(nullptr);
         TIFFSetErrorHandler(nullptr);
         cmsSetLogErrorHandler(nullptr);
+        VIPS_INIT("nixora");
     });
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/LogLevel.h"
+#include "diagnostics/LogLevel.h"
 
 #include <QMap>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "platform/ImageMetadataBuilder.h"
+#include "platform/private/ImageMetadataBuilder.h"
 
-#include "platform/ImageMetadataNative.h"
+#include "platform/private/ImageMetadataNative.h"
 
 #include <QHash>
 #include <QSet>

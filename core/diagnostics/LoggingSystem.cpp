@@ -1,6 +1,6 @@
-#include "engine/LoggingSystem.h"
+#include "diagnostics/LoggingSystem.h"
 
-#include "engine/ConsoleLogHandler.h"
+#include "diagnostics/ConsoleLogHandler.h"
 
 #include <mutex>
 

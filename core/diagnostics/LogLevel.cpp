@@ -1,4 +1,4 @@
-#include "engine/LogLevel.h"
+#include "diagnostics/LogLevel.h"
 
 #include <array>
 

@@ -1,6 +1,7 @@
-#include "platform/TiffPageRebuilder.h"
+#include "platform/private/TiffPageRebuilder.h"
 
-#include <QRegularExpression>
+#include "platform/WildcardMatcher.h"
+#include "platform/private/TiffMemoryFile.h"
 
 #include <tiffio.h>
 
@@ -11,93 +12,8 @@
 
 namespace {
 
-// A libtiff client over a byte array: reading from `data`, or writing into it.
-struct MemoryFile
-{
-    QByteArray data;
-    qint64 position = 0;
-};
-
-tsize_t memRead(thandle_t handle, tdata_t buffer, tsize_t size)
-{
-    auto* file = static_cast<MemoryFile*>(handle);
-    const qint64 available = std::max<qint64>(0, file->data.size() - file->position);
-    const qint64 n = std::min<qint64>(size, available);
-    if (n > 0)
-        std::memcpy(buffer, file->data.constData() + file->position, static_cast<size_t>(n));
-    file->position += n;
-    return static_cast<tsize_t>(n);
-}
-
-tsize_t memWrite(thandle_t handle, tdata_t buffer, tsize_t size)
-{
-    auto* file = static_cast<MemoryFile*>(handle);
-    const qint64 end = file->position + size;
-    if (end > file->data.size())
-        file->data.resize(end, '\0');
-    std::memcpy(file->data.data() + file->position, buffer, static_cast<size_t>(size));
-    file->position = end;
-    return size;
-}
-
-toff_t memSeek(thandle_t handle, toff_t offset, int whence)
-{
-    auto* file = static_cast<MemoryFile*>(handle);
-    qint64 base = 0;
-    if (whence == SEEK_CUR)
-        base = file->position;
-    else if (whence == SEEK_END)
-        base = file->data.size();
-    const qint64 target = base + static_cast<qint64>(offset);
-    if (target < 0)
-        return static_cast<toff_t>(-1);
-    file->position = target;
-    return static_cast<toff_t>(target);
-}
-
-int memClose(thandle_t)
-{
-    return 0;
-}
-
-toff_t memSize(thandle_t handle)
-{
-    return static_cast<toff_t>(static_cast<MemoryFile*>(handle)->data.size());
-}
-
-int memMap(thandle_t, tdata_t*, toff_t*)
-{
-    return 0;
-}
-
-void memUnmap(thandle_t, tdata_t, toff_t) {}
-
-TIFF* openMemory(MemoryFile& file, const char* mode)
-{
-    return TIFFClientOpen("memory", mode, &file, memRead, memWrite, memSeek, memClose, memSize, memMap, memUnmap);
-}
-
 void quiet(const char*, const char*, va_list) {}
 
-bool matchesAny(const QString& name, const QStringList& patterns)
-{
-    for (const QString& pattern : patterns) {
-        QString expression;
-        for (const QChar c : pattern) {
-            if (c == QLatin1Char('*'))
-                expression += QStringLiteral(".*");
-            else if (c == QLatin1Char('?'))
-                expression += QLatin1Char('.');
-            else
-                expression += QRegularExpression::escape(QString(c));
-        }
-        const QRegularExpression re(QRegularExpression::anchoredPattern(expression),
-                                    QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
-        if (re.match(name).hasMatch())
-            return true;
-    }
-    return false;
-}
 
 template <typename T>
 void copyScalar(TIFF* in, TIFF* out, ttag_t tag)
@@ -192,10 +108,10 @@ bool copyPage(TIFF* in, TIFF* out, const TiffPageRebuilder::Options& options, QS
             {TIFFTAG_HOSTCOMPUTER, "HostComputer"}, {TIFFTAG_COPYRIGHT, "Copyright"},
         };
         for (const auto& [tag, name] : descriptive) {
-            if (!matchesAny(QString::fromLatin1(name), options.namePatterns))
+            if (!WildcardMatcher::matchesAny(QString::fromLatin1(name), options.namePatterns))
                 copyAscii(in, out, tag);
         }
-        if (!options.xmp && !matchesAny(QStringLiteral("XMLPacket"), options.namePatterns))
+        if (!options.xmp && !WildcardMatcher::matchesAny(QStringLiteral("XMLPacket"), options.namePatterns))
             copyCountedBlob(in, out, TIFFTAG_XMLPACKET);
     }
 
@@ -214,7 +130,7 @@ bool copyPage(TIFF* in, TIFF* out, const TiffPageRebuilder::Options& options, QS
         return false;
     }
     std::vector<unsigned char> buffer;
-    const auto inputSize = static_cast<uint64_t>(static_cast<MemoryFile*>(TIFFClientdata(in))->data.size());
+    const auto inputSize = static_cast<uint64_t>(static_cast<TiffMemoryFile*>(TIFFClientdata(in))->data.size());
     for (uint32_t i = 0; i < pieces; ++i) {
         const uint64_t size = counts[i];
         // A declared count beyond the file's end would only allocate in vain.
@@ -263,8 +179,8 @@ int TiffPageRebuilder::pageCount(const QByteArray& bytes)
 {
     TIFFSetErrorHandler(quiet);
     TIFFSetWarningHandler(quiet);
-    MemoryFile input{bytes, 0};
-    TiffPtr in(openMemory(input, "rmc"));
+    TiffMemoryFile input{bytes, 0};
+    TiffPtr in(input.open("rmc"));
     if (!in)
         return 0;
     int count = 0;
@@ -278,20 +194,20 @@ std::optional<QByteArray> TiffPageRebuilder::rebuild(const QByteArray& bytes, co
 {
     TIFFSetErrorHandler(quiet);
     TIFFSetWarningHandler(quiet);
-    MemoryFile input{bytes, 0};
-    TiffPtr in(openMemory(input, "rmc"));
+    TiffMemoryFile input{bytes, 0};
+    TiffPtr in(input.open("rmc"));
     if (!in) {
         if (reason)
             *reason = QStringLiteral("not a readable TIFF file");
         return std::nullopt;
     }
-    MemoryFile output;
+    TiffMemoryFile output;
     std::string mode = "w";
     mode += TIFFIsBigEndian(in.get()) ? "b" : "l";
     if (TIFFIsBigTIFF(in.get()))
         mode += "8";
     {
-        TiffPtr out(openMemory(output, mode.c_str()));
+        TiffPtr out(output.open(mode.c_str()));
         if (!out) {
             if (reason)
                 *reason = QStringLiteral("cannot start a TIFF file");

@@ -1,4 +1,4 @@
-#include "platform/ImageLeftoverStripper.h"
+#include "platform/private/ImageLeftoverStripper.h"
 
 #include <cstring>
 

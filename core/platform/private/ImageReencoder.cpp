@@ -1,4 +1,5 @@
-#include "platform/ImageReencoder.h"
+#include "platform/private/ImageReencoder.h"
+#include "platform/private/PlatformLibraries.h"
 
 #include "platform/ResourceLimits.h"
 
@@ -11,8 +12,7 @@ namespace {
 
 void ensureVips()
 {
-    static std::once_flag once;
-    std::call_once(once, [] { VIPS_INIT("nixora"); });
+    initialisePlatformLibraries();
 }
 
 // The saver suffix for a loader, and whether the loader takes several pages.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/LogHandler.h"
+#include "diagnostics/LogHandler.h"
 
 #include <functional>
 #include <memory>
