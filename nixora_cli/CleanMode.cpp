@@ -2,9 +2,9 @@
 
 #include "InputAccess.h"
 #include "StandardOutput.h"
-#include "platform/Hasher.h"
-#include "model/MetaFile.h"
 #include "handlers/MetaFileFactory.h"
+#include "model/MetaFile.h"
+#include "platform/Hasher.h"
 
 #include "diagnostics/OutputCapture.h"
 

@@ -38,7 +38,6 @@ public:
     static std::optional<QList<QString>> digestsOf(const QString& path);
 
 private:
-
     bool m_backup;
     CleaningInfo m_info;
     QDateTime m_runDate;

@@ -40,7 +40,8 @@ int CommandLineTool::run(const QStringList& arguments)
     for (const QString& option : options.unknownOptions)
         StandardOutput::line(QStringLiteral("Unknown option: ") + option);
     if (options.versionRequested) {
-        StandardOutput::line(QStringLiteral("Nixora v") + VersionInfo::shortVersion().value_or(QStringLiteral("Unknown")));
+        StandardOutput::line(QStringLiteral("Nixora v")
+                             + VersionInfo::shortVersion().value_or(QStringLiteral("Unknown")));
         return 0;
     }
 

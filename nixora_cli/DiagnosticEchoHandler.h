@@ -9,5 +9,5 @@ class DiagnosticEchoHandler : public ConsoleLogHandler
 {
 public:
     void log(LogLevel level, const QString& label, const QMap<QString, QString>& messageMetadata, const QString& source,
-        const QString& message) override;
+             const QString& message) override;
 };

@@ -13,11 +13,12 @@ namespace {
 std::optional<QString> homeOf(const QString& user)
 {
     const QByteArray name = user.toLocal8Bit();
-    struct passwd entry{};
+    struct passwd entry
+    {
+    };
     struct passwd* result = nullptr;
     std::vector<char> buffer(16384);
-    if (getpwnam_r(name.constData(), &entry, buffer.data(), buffer.size(), &result) != 0 || !result
-        || !result->pw_dir)
+    if (getpwnam_r(name.constData(), &entry, buffer.data(), buffer.size(), &result) != 0 || !result || !result->pw_dir)
         return std::nullopt;
     return QString::fromLocal8Bit(result->pw_dir);
 }

@@ -2,8 +2,8 @@
 
 #include "InputAccess.h"
 #include "StandardOutput.h"
-#include "model/MetaFile.h"
 #include "handlers/MetaFileFactory.h"
+#include "model/MetaFile.h"
 
 #include <cstdio>
 

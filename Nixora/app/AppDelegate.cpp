@@ -4,8 +4,8 @@
 #include "app/ContextMenuServiceProvider.h"
 #include "app/RSOpenPanel.h"
 #include "app/SupportedImageTypes.h"
-#include "engine/FileLogger.h"
 #include "diagnostics/Logger.h"
+#include "engine/FileLogger.h"
 #include "engine/Settings.h"
 #include "updates/SoftwareUpdater.h"
 #include "updates/UpdateManager.h"
@@ -106,7 +106,9 @@ void AppDelegate::requestNotificationPermission()
     }
     // Permission on the desktop means a notification server answers.
     const QDBusMessage call = QDBusMessage::createMethodCall(notificationService,
-        QStringLiteral("/org/freedesktop/Notifications"), notificationService, QStringLiteral("GetServerInformation"));
+                                                             QStringLiteral("/org/freedesktop/Notifications"),
+                                                             notificationService,
+                                                             QStringLiteral("GetServerInformation"));
     auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, kNotificationTimeoutMs), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [report](QDBusPendingCallWatcher* done) {
         done->deleteLater();

@@ -2,8 +2,8 @@
 
 #include "app/InstanceServer.h"
 #include "app/LaunchRequest.h"
-#include "engine/Settings.h"
 #include "controls/BuildInfo.h"
+#include "engine/Settings.h"
 #include "logwindow/LoggingWindowController.h"
 #include "mainwindow/DragDropView.h"
 #include "mainwindow/DrapDropViewController.h"
@@ -13,9 +13,9 @@
 #include "updates/UpdateManager.h"
 #include "updates/UpdatingViewController.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
-#include <QAction>
 #include <QMainWindow>
 #include <QPointer>
 

@@ -73,7 +73,7 @@ bool InstanceServer::listen(const QString& socketPath)
 
 std::optional<uid_t> InstanceServer::peerUser(qintptr socketDescriptor)
 {
-    ucred credentials {};
+    ucred credentials{};
     socklen_t size = sizeof(credentials);
     if (::getsockopt(int(socketDescriptor), SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0
         || size != sizeof(credentials))

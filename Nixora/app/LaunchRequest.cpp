@@ -42,7 +42,7 @@ QByteArray LaunchRequest::toMessage() const
 
 std::optional<LaunchRequest> LaunchRequest::fromMessage(const QByteArray& message)
 {
-    QJsonParseError error {};
+    QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(message, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject())
         return std::nullopt;

@@ -2,10 +2,10 @@
 
 const QStringList& SupportedImageTypes::readableExtensions()
 {
-    static const QStringList list {
-        QStringLiteral("jpeg"), QStringLiteral("jpg"), QStringLiteral("jpe"), QStringLiteral("png"),
-        QStringLiteral("tiff"), QStringLiteral("tif"), QStringLiteral("webp"), QStringLiteral("heic"),
-        QStringLiteral("heif"),
+    static const QStringList list{
+        QStringLiteral("jpeg"), QStringLiteral("jpg"),  QStringLiteral("jpe"),
+        QStringLiteral("png"),  QStringLiteral("tiff"), QStringLiteral("tif"),
+        QStringLiteral("webp"), QStringLiteral("heic"), QStringLiteral("heif"),
     };
     return list;
 }

@@ -12,9 +12,9 @@
 #include <QIcon>
 #include <QKeySequence>
 #include <QLabel>
+#include <QPainter>
 #include <QShortcut>
 #include <QSvgRenderer>
-#include <QPainter>
 #include <QVBoxLayout>
 
 namespace {

@@ -63,7 +63,7 @@ void GradientCircularProgressView::paintEvent(QPaintEvent*)
     // The track reads as black at 0.1 on light windows; on dark ones the same
     // strength of white keeps it visible.
     painter.setPen(QPen(dark ? QColor::fromRgbF(1, 1, 1, 0.14F) : QColor::fromRgbF(0, 0, 0, 0.1F), lineWidth,
-        Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+                        Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
     painter.drawEllipse(circle);
 
     const double fraction = std::clamp(m_displayed, 0.0, 1.0);

@@ -6,7 +6,6 @@
 #include <QVariantAnimation>
 #include <QWidget>
 
-
 // The progress ring, 60 × 60: a faint track, a gradient arc that starts at
 // the top and grows clockwise, and in the centre the percentage in bold or a
 // check mark when done. Invisible at 0. Redraws whenever the observed value

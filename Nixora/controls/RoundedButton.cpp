@@ -108,8 +108,8 @@ void RoundedButton::interfaceModeChanged()
 
 void RoundedButton::applyAppearanceBackground()
 {
-    m_buttonBackgroundColor
-        = Appearance::isDarkMode(this) ? QColor::fromRgbF(0, 0, 0, 0.75F) : QColor::fromRgbF(1, 1, 1, 0.75F);
+    m_buttonBackgroundColor = Appearance::isDarkMode(this) ? QColor::fromRgbF(0, 0, 0, 0.75F)
+                                                           : QColor::fromRgbF(1, 1, 1, 0.75F);
 }
 
 void RoundedButton::changeEvent(QEvent* event)

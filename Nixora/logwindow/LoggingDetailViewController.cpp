@@ -124,7 +124,7 @@ LoggingDetailViewController::LoggingDetailViewController(QWidget* parent)
     filesTableView->setRowMenu(rowMenu);
 
     connect(filesTableView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-        &LoggingDetailViewController::updateRowDetail);
+            &LoggingDetailViewController::updateRowDetail);
     connect(model, &QAbstractItemModel::modelReset, this, &LoggingDetailViewController::updateRowDetail);
 
     const QPointer<LoggingDetailViewController> self(this);
@@ -193,16 +193,16 @@ void LoggingDetailViewController::reloadDetail()
     rowMenu->clear();
     if (logInfo && logInfo->customOutputLocation()) {
         rowMenu->addAction(QStringLiteral("Reveal Output File in Finder"), this,
-            &LoggingDetailViewController::revealLogInFinder);
+                           &LoggingDetailViewController::revealLogInFinder);
         rowMenu->addAction(QStringLiteral("Reveal Input File in Finder"), this,
-            &LoggingDetailViewController::revealLogInputInFinder);
+                           &LoggingDetailViewController::revealLogInputInFinder);
     } else {
         rowMenu->addAction(QStringLiteral("Reveal in Finder"), this, &LoggingDetailViewController::revealLogInFinder);
     }
     rowMenu->addSeparator();
     if (logInfo && logInfo->backupLocation()) {
         rowMenu->addAction(QStringLiteral("Reveal Backup File Finder"), this,
-            &LoggingDetailViewController::revealLogBackupInFinder);
+                           &LoggingDetailViewController::revealLogBackupInFinder);
         rowMenu->addSeparator();
     }
     rowMenu->addAction(QStringLiteral("Delete"), this, &LoggingDetailViewController::deleteLog);

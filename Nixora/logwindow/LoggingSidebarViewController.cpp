@@ -49,7 +49,7 @@ LoggingSidebarViewController::LoggingSidebarViewController(LoggingDetailViewCont
     loadLogUrls();
     reloadOutline();
     connect(sidebarOutlineView, &QTreeWidget::itemSelectionChanged, this,
-        &LoggingSidebarViewController::outlineViewSelection);
+            &LoggingSidebarViewController::outlineViewSelection);
 
     const QPointer<LoggingSidebarViewController> self(this);
     for (const QString& name : {LogInfo::addedNotification, LogInfo::deletedNotification}) {
@@ -88,7 +88,8 @@ void LoggingSidebarViewController::reloadOutline()
 {
     // The selection follows its file across the reload when the file is still listed.
     const int selected = sidebarOutlineView->selectedRow();
-    const QString selectedUrl = selected >= 1 && selected - 1 < m_shownUrls.size() ? m_shownUrls[selected - 1] : QString();
+    const QString selectedUrl = selected >= 1 && selected - 1 < m_shownUrls.size() ? m_shownUrls[selected - 1]
+                                                                                   : QString();
 
     m_reloading = true;
     sidebarOutlineView->clear();
@@ -164,7 +165,8 @@ void LoggingSidebarViewController::exportSelectedLog()
         return;
     const QString source = m_shownUrls.value(row - 1);
     const QString name = QFileInfo(source).fileName();
-    const std::optional<QString> target = WindowPrompts::chooseSaveFile(window(), QStringLiteral("Historical Log ") + name);
+    const std::optional<QString> target = WindowPrompts::chooseSaveFile(window(),
+                                                                        QStringLiteral("Historical Log ") + name);
     if (!target)
         return;
     // A copy error is not reported; overwriting was confirmed in the dialog.
@@ -181,9 +183,9 @@ void LoggingSidebarViewController::deleteSelectedLog()
     const QString url = m_shownUrls.value(row - 1);
     const QString name = QFileInfo(url).fileName();
     if (!WindowPrompts::confirm(window(), QStringLiteral("Delete log ") + name,
-            QStringLiteral("Are you sure you want to delete the log file ") + name
-                + QStringLiteral("? This action cannot be undone."),
-            QStringLiteral("Delete")))
+                                QStringLiteral("Are you sure you want to delete the log file ") + name
+                                    + QStringLiteral("? This action cannot be undone."),
+                                QStringLiteral("Delete")))
         return;
     QFile::remove(url);
     loadLogUrls();

@@ -43,12 +43,12 @@ LoggingWindowController::LoggingWindowController(QWidget* parent)
     addToolBar(Qt::TopToolBarArea, m_toolbar);
 
     exportAction = new QAction(AppIcons::themed(QStringLiteral("document-save-as"), QStringLiteral("export.svg")),
-        QStringLiteral("Export\u2026"), this);
+                               QStringLiteral("Export\u2026"), this);
     exportAction->setObjectName(QStringLiteral("export"));
     exportAction->setToolTip(QStringLiteral("Save a copy of the selected log"));
     exportAction->setShortcut(QKeySequence::Save);
-    deleteAction = new QAction(
-        AppIcons::themed(QStringLiteral("edit-delete"), QStringLiteral("trash.svg")), QStringLiteral("Delete"), this);
+    deleteAction = new QAction(AppIcons::themed(QStringLiteral("edit-delete"), QStringLiteral("trash.svg")),
+                               QStringLiteral("Delete"), this);
     deleteAction->setObjectName(QStringLiteral("delete"));
     deleteAction->setToolTip(QStringLiteral("Delete the selected log"));
     deleteAction->setShortcut(QKeySequence::Delete);
@@ -60,8 +60,8 @@ LoggingWindowController::LoggingWindowController(QWidget* parent)
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     m_toolbar->addWidget(spacer);
 
-    m_searchItem = new QAction(
-        AppIcons::themed(QStringLiteral("edit-find"), QStringLiteral("search.svg")), QStringLiteral("Search"), this);
+    m_searchItem = new QAction(AppIcons::themed(QStringLiteral("edit-find"), QStringLiteral("search.svg")),
+                               QStringLiteral("Search"), this);
     m_searchItem->setObjectName(QStringLiteral("search"));
     m_searchItem->setToolTip(QStringLiteral("Search the logs"));
     connect(m_searchItem, &QAction::triggered, this, &LoggingWindowController::showSearch);
@@ -69,7 +69,7 @@ LoggingWindowController::LoggingWindowController(QWidget* parent)
     searchField->setPlaceholderText(QStringLiteral("Search logs"));
     searchField->setClearButtonEnabled(true);
     searchField->addAction(AppIcons::themed(QStringLiteral("edit-find"), QStringLiteral("search.svg")),
-        QLineEdit::LeadingPosition);
+                           QLineEdit::LeadingPosition);
     searchField->setFixedWidth(240);
     searchField->installEventFilter(this);
     auto* expanded = new QWidgetAction(this);

@@ -25,8 +25,8 @@ void NSLoggingSidebarOutlineView::drawBranches(QPainter*, const QRect&, const QM
     // No disclosure triangles: the one group is always open.
 }
 
-QItemSelectionModel::SelectionFlags NSLoggingSidebarOutlineView::selectionCommand(
-    const QModelIndex& index, const QEvent* event) const
+QItemSelectionModel::SelectionFlags NSLoggingSidebarOutlineView::selectionCommand(const QModelIndex& index,
+                                                                                  const QEvent* event) const
 {
     // A click on the group header leaves the selected log selected.
     if (index.isValid() && !index.parent().isValid())

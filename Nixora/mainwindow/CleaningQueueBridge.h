@@ -21,11 +21,12 @@ public:
     explicit CleaningQueueBridge(DrapDropViewController* controller);
 
     void cleaningQueueDidStart(CleaningQueue& cleaningQueue) override;
-    void cleaningQueueDidStop(
-        CleaningQueue& cleaningQueue, int cleanedCount, int skippedCount, int totalCount, bool isCancelled) override;
-    void cleaningQueueWillClean(CleaningQueue& cleaningQueue, MetaFile& file, int processedCount, int totalCount) override;
+    void cleaningQueueDidStop(CleaningQueue& cleaningQueue, int cleanedCount, int skippedCount, int totalCount,
+                              bool isCancelled) override;
+    void cleaningQueueWillClean(CleaningQueue& cleaningQueue, MetaFile& file, int processedCount,
+                                int totalCount) override;
     void cleaningQueueDidClean(CleaningQueue& cleaningQueue, MetaFile& file, bool isCleaned, int processedCount,
-        int totalCount) override;
+                               int totalCount) override;
 
 private:
     bool onMainThread() const;

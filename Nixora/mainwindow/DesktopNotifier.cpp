@@ -29,14 +29,14 @@ void DesktopNotifier::send(const QString& title, const QString& body)
     const QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
         --m_pending;
-        const QString reason = bus.lastError().isValid() ? bus.lastError().message()
-                                                         : QStringLiteral("no session bus");
+        const QString reason = bus.lastError().isValid() ? bus.lastError().message() : QStringLiteral("no session bus");
         emit finished(false, reason);
         return;
     }
     QDBusMessage message = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.Notifications"),
-        QStringLiteral("/org/freedesktop/Notifications"), QStringLiteral("org.freedesktop.Notifications"),
-        QStringLiteral("Notify"));
+                                                          QStringLiteral("/org/freedesktop/Notifications"),
+                                                          QStringLiteral("org.freedesktop.Notifications"),
+                                                          QStringLiteral("Notify"));
     message << QStringLiteral("Nixora") << static_cast<uint>(0) << QStringLiteral("nixora") << title << body
             << QStringList() << QVariantMap() << -1;
     auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(message, replyTimeoutMs), this);

@@ -95,10 +95,10 @@ const QStringList& DragDropView::writableExtensions()
 {
     // What the image writer produces: Exiv2 rewrites these in place, libvips
     // re-encodes GIF, and HEIF containers are rewritten box by box.
-    static const QStringList extensions{QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("jpe"),
-        QStringLiteral("png"), QStringLiteral("tif"), QStringLiteral("tiff"), QStringLiteral("webp"),
-        QStringLiteral("heic"), QStringLiteral("heif"), QStringLiteral("gif"), QStringLiteral("psd"),
-        QStringLiteral("jp2")};
+    static const QStringList extensions{QStringLiteral("jpg"),  QStringLiteral("jpeg"), QStringLiteral("jpe"),
+                                        QStringLiteral("png"),  QStringLiteral("tif"),  QStringLiteral("tiff"),
+                                        QStringLiteral("webp"), QStringLiteral("heic"), QStringLiteral("heif"),
+                                        QStringLiteral("gif"),  QStringLiteral("psd"),  QStringLiteral("jp2")};
     return extensions;
 }
 
@@ -161,12 +161,12 @@ DragDropView::DragDropView(QWidget* parent)
     m_openActivityLogButton->setAccessibleName(tr("Show Activity Log"));
     const QSize buttonSize = m_openActivityLogButton->sizeHint();
     m_openActivityLogButton->setGeometry((viewWidth - buttonSize.width()) / 2, 268, buttonSize.width(),
-        buttonSize.height());
+                                         buttonSize.height());
     m_openActivityLogButton->hide();
     connect(m_openActivityLogButton, &QPushButton::clicked, this, &DragDropView::activityLogClicked);
 
     m_circularProgress->move((viewWidth - GradientCircularProgressView::side) / 2,
-        titleTop - ringGap - GradientCircularProgressView::side);
+                             titleTop - ringGap - GradientCircularProgressView::side);
     m_circularProgress->hide();
 
     m_delayTimer.setSingleShot(true);
@@ -245,9 +245,10 @@ void DragDropView::setStatus(bool readyToWipe, const QString& title, const QStri
         const QString address = SupportContact::address();
         m_statusText->setTextFormat(Qt::RichText);
         m_statusText->setText(status.left(at).toHtmlEscaped() + QStringLiteral("<a href=\"")
-            + SupportContact::mailLink().toString(QUrl::FullyEncoded).toHtmlEscaped()
-            + QStringLiteral("\" style=\"color:") + accent + QStringLiteral("; text-decoration: underline;\">")
-            + address.toHtmlEscaped() + QStringLiteral("</a>") + status.mid(at + address.size()).toHtmlEscaped());
+                              + SupportContact::mailLink().toString(QUrl::FullyEncoded).toHtmlEscaped()
+                              + QStringLiteral("\" style=\"color:") + accent
+                              + QStringLiteral("; text-decoration: underline;\">") + address.toHtmlEscaped()
+                              + QStringLiteral("</a>") + status.mid(at + address.size()).toHtmlEscaped());
         m_dragFilesToStartOver->setText(QString());
     } else {
         m_statusText->setTextFormat(Qt::PlainText);
@@ -274,9 +275,10 @@ void DragDropView::setHighlightedStatus(const QString& text, const QString& high
     const QString colour = palette().color(QPalette::Highlight).name();
     m_statusText->setTextFormat(Qt::RichText);
     m_statusText->setText(QStringLiteral("<div align=\"center\">") + text.left(at).toHtmlEscaped()
-        + QStringLiteral("<span style=\"color:") + colour + QStringLiteral("; text-decoration: underline;\">")
-        + shown.toHtmlEscaped() + QStringLiteral("</span>") + text.mid(at + highlight.size()).toHtmlEscaped()
-        + QStringLiteral("</div>"));
+                          + QStringLiteral("<span style=\"color:") + colour
+                          + QStringLiteral("; text-decoration: underline;\">") + shown.toHtmlEscaped()
+                          + QStringLiteral("</span>") + text.mid(at + highlight.size()).toHtmlEscaped()
+                          + QStringLiteral("</div>"));
     m_statusText->setAccessibleDescription(text);
 }
 
@@ -411,7 +413,8 @@ bool DragDropView::performDragOperation(const QMimeData* mimeData)
         setStatus(false, defaultTitle(), defaultStatus());
     } else {
         setStatus(false, defaultTitle(), unsupportedFilesStatus(static_cast<int>(expanded.size())));
-        logger().info(QStringLiteral("Files ") + bracketList(expanded)
+        logger().info(
+            QStringLiteral("Files ") + bracketList(expanded)
             + QStringLiteral(" are not supported at this time. If you have any questions please contact our support "
                              "team at ")
             + SupportContact::address());

@@ -1,8 +1,8 @@
 #include "mainwindow/DrapDropViewController.h"
 
 #include "controls/RoundedButton.h"
-#include "engine/CleaningQueue.h"
 #include "diagnostics/Logger.h"
+#include "engine/CleaningQueue.h"
 #include "engine/Settings.h"
 #include "mainwindow/CleaningQueueBridge.h"
 #include "mainwindow/DesktopNotifier.h"
@@ -37,7 +37,7 @@ QString files(int count)
 void assertMainThread()
 {
     Q_ASSERT_X(QThread::currentThread() == QCoreApplication::instance()->thread(), "DrapDropViewController",
-        "queue callback off the main thread");
+               "queue callback off the main thread");
 }
 
 QStringList paths(const QList<QUrl>& urls)
@@ -157,7 +157,7 @@ int DrapDropViewController::performDragOpertaionForFiles(const QList<QUrl>& file
     if (isRunning()) {
         m_allFileUrls << files;
         logger().info(QStringLiteral("-> Appended ") + QString::number(files.size()) + QStringLiteral(" files: ")
-            + given.join(QLatin1Char(',')));
+                      + given.join(QLatin1Char(',')));
         // The worker takes them with its next file. No start(): a worker
         // that has already finished would begin a second run on this queue,
         // whose callbacks are gone; files it missed are picked up when the
@@ -167,12 +167,12 @@ int DrapDropViewController::performDragOpertaionForFiles(const QList<QUrl>& file
     }
     m_allFileUrls = files;
     logger().info(QStringLiteral("-> Added ") + QString::number(files.size()) + QStringLiteral(" files: ")
-        + given.join(QLatin1Char(',')));
+                  + given.join(QLatin1Char(',')));
     setWipeButtonEnabled(!m_allFileUrls.isEmpty());
     if (m_dragdropView) {
         m_dragdropView->hideProgress(false);
-        m_dragdropView->setStatus(
-            false, DragDropView::defaultTitle(), pendingStatus(static_cast<int>(m_allFileUrls.size())));
+        m_dragdropView->setStatus(false, DragDropView::defaultTitle(),
+                                  pendingStatus(static_cast<int>(m_allFileUrls.size())));
         m_dragdropView->openActivityLogButton()->hide();
         m_dragdropView->dragFilesToStartOver()->hide();
     }
@@ -211,7 +211,8 @@ bool DrapDropViewController::openExternalFiles(const QList<QUrl>& files, bool au
         return accepted;
 
     auto* alert = new QMessageBox(QMessageBox::Warning, QStringLiteral("Error"),
-        rejectedFilesText(static_cast<int>(files.size())), QMessageBox::Cancel, m_dragdropView->window());
+                                  rejectedFilesText(static_cast<int>(files.size())), QMessageBox::Cancel,
+                                  m_dragdropView->window());
     alert->setInformativeText(alert->text());
     alert->setText(QStringLiteral("Error"));
     alert->setWindowModality(Qt::WindowModal);
@@ -306,7 +307,7 @@ void DrapDropViewController::cleaningQueueDidStop(int cleanedCount, int skippedC
     emit runFinished(cleanedCount, skippedCount);
     if (!leftover.isEmpty() && !m_runCancelled) {
         logger().info(QStringLiteral("-> ") + QString::number(leftover.size())
-            + QStringLiteral(" files arrived as the run ended; starting another run."));
+                      + QStringLiteral(" files arrived as the run ended; starting another run."));
         performDragOpertaionForFiles(leftover, true);
         return;
     }

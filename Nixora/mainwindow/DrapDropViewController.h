@@ -38,7 +38,8 @@ public:
     static QString rejectedFilesText(int count);
 
     // `wipeButton` is optional; the controller enables it while files are pending.
-    explicit DrapDropViewController(DragDropView* view, QAbstractButton* wipeButton = nullptr, QObject* parent = nullptr);
+    explicit DrapDropViewController(DragDropView* view, QAbstractButton* wipeButton = nullptr,
+                                    QObject* parent = nullptr);
     ~DrapDropViewController() override;
 
     DragDropView* dragdropView() const { return m_dragdropView; }

@@ -73,9 +73,8 @@ void MainWindow::showOpenFilesDialog()
     dialog->setFileMode(QFileDialog::ExistingFiles);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     m_openFilesDialog = dialog;
-    connect(dialog, &QFileDialog::urlsSelected, this, [this](const QList<QUrl>& urls) {
-        m_controller->openExternalFiles(urls, true);
-    });
+    connect(dialog, &QFileDialog::urlsSelected, this,
+            [this](const QList<QUrl>& urls) { m_controller->openExternalFiles(urls, true); });
     dialog->open();
 }
 

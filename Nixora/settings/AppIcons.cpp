@@ -1,11 +1,11 @@
 #include "settings/AppIcons.h"
 
 #include <QHash>
+#include <QImage>
+#include <QMimeDatabase>
 #include <QPainter>
 #include <QPixmap>
 #include <QSvgRenderer>
-#include <QImage>
-#include <QMimeDatabase>
 
 static void initSettingsResources()
 {

@@ -33,26 +33,58 @@ namespace {
 const QStringList& propertySuggestions()
 {
     static const QStringList keys = {
-        QStringLiteral("dc:title"), QStringLiteral("dc:creator"), QStringLiteral("dc:subject"),
-        QStringLiteral("dc:description"), QStringLiteral("dc:publisher"), QStringLiteral("dc:contributor"),
-        QStringLiteral("dc:date"), QStringLiteral("dc:type"), QStringLiteral("dc:format"),
-        QStringLiteral("dc:identifier"), QStringLiteral("dc:source"), QStringLiteral("dc:language"),
-        QStringLiteral("xmp:CreateDate"), QStringLiteral("xmp:ModifyDate"), QStringLiteral("xmp:MetadataDate"),
-        QStringLiteral("xmp:CreatorTool"), QStringLiteral("xmpRights:UsageTerms"), QStringLiteral("xmpRights:Owner"),
-        QStringLiteral("xmpRights:Marked"), QStringLiteral("xmpMM:InstanceID"),
-        QStringLiteral("xmpMM:OriginalDocumentID"), QStringLiteral("xmpMM:DerivedFrom"),
-        QStringLiteral("xmpTPg:NPages"), QStringLiteral("xmpTPg:MaxPageSize"), QStringLiteral("xmpidq:Scheme"),
-        QStringLiteral("xmpBJ:JobRef"), QStringLiteral("xmpDM:duration"), QStringLiteral("pdf:Keywords"),
-        QStringLiteral("pdf:Producer"), QStringLiteral("photoshop:Headline"), QStringLiteral("photoshop:CaptionWriter"),
-        QStringLiteral("photoshop:Credit"), QStringLiteral("photoshop:Source"), QStringLiteral("tiff:Make"),
-        QStringLiteral("tiff:Model"), QStringLiteral("tiff:Orientation"), QStringLiteral("tiff:Artist"),
-        QStringLiteral("exif:DateTimeOriginal"), QStringLiteral("exif:ExposureTime"), QStringLiteral("exif:FNumber"),
-        QStringLiteral("exif:ISOSpeedRatings"), QStringLiteral("exif:ImageDescription"),
-        QStringLiteral("exif:UserComment"), QStringLiteral("Iptc4xmpCore:CountryCode"),
-        QStringLiteral("Iptc4xmpCore:Location"), QStringLiteral("Iptc4xmpCore:CreatorContactInfo"),
-        QStringLiteral("iptc:Caption-Abstract"), QStringLiteral("Microsoft:XPAuthor"),
-        QStringLiteral("Microsoft:XPComment"), QStringLiteral("Microsoft:XPKeywords"),
-        QStringLiteral("Microsoft:XPSubject"), QStringLiteral("Microsoft:XPTitle"),
+        QStringLiteral("dc:title"),
+        QStringLiteral("dc:creator"),
+        QStringLiteral("dc:subject"),
+        QStringLiteral("dc:description"),
+        QStringLiteral("dc:publisher"),
+        QStringLiteral("dc:contributor"),
+        QStringLiteral("dc:date"),
+        QStringLiteral("dc:type"),
+        QStringLiteral("dc:format"),
+        QStringLiteral("dc:identifier"),
+        QStringLiteral("dc:source"),
+        QStringLiteral("dc:language"),
+        QStringLiteral("xmp:CreateDate"),
+        QStringLiteral("xmp:ModifyDate"),
+        QStringLiteral("xmp:MetadataDate"),
+        QStringLiteral("xmp:CreatorTool"),
+        QStringLiteral("xmpRights:UsageTerms"),
+        QStringLiteral("xmpRights:Owner"),
+        QStringLiteral("xmpRights:Marked"),
+        QStringLiteral("xmpMM:InstanceID"),
+        QStringLiteral("xmpMM:OriginalDocumentID"),
+        QStringLiteral("xmpMM:DerivedFrom"),
+        QStringLiteral("xmpTPg:NPages"),
+        QStringLiteral("xmpTPg:MaxPageSize"),
+        QStringLiteral("xmpidq:Scheme"),
+        QStringLiteral("xmpBJ:JobRef"),
+        QStringLiteral("xmpDM:duration"),
+        QStringLiteral("pdf:Keywords"),
+        QStringLiteral("pdf:Producer"),
+        QStringLiteral("photoshop:Headline"),
+        QStringLiteral("photoshop:CaptionWriter"),
+        QStringLiteral("photoshop:Credit"),
+        QStringLiteral("photoshop:Source"),
+        QStringLiteral("tiff:Make"),
+        QStringLiteral("tiff:Model"),
+        QStringLiteral("tiff:Orientation"),
+        QStringLiteral("tiff:Artist"),
+        QStringLiteral("exif:DateTimeOriginal"),
+        QStringLiteral("exif:ExposureTime"),
+        QStringLiteral("exif:FNumber"),
+        QStringLiteral("exif:ISOSpeedRatings"),
+        QStringLiteral("exif:ImageDescription"),
+        QStringLiteral("exif:UserComment"),
+        QStringLiteral("Iptc4xmpCore:CountryCode"),
+        QStringLiteral("Iptc4xmpCore:Location"),
+        QStringLiteral("Iptc4xmpCore:CreatorContactInfo"),
+        QStringLiteral("iptc:Caption-Abstract"),
+        QStringLiteral("Microsoft:XPAuthor"),
+        QStringLiteral("Microsoft:XPComment"),
+        QStringLiteral("Microsoft:XPKeywords"),
+        QStringLiteral("Microsoft:XPSubject"),
+        QStringLiteral("Microsoft:XPTitle"),
     };
     return keys;
 }
@@ -215,13 +247,13 @@ QWidget* SettingsDetailViewController::makeAdvancedPane()
         const char16_t* caption;
     } options[] = {
         {&clearAllCheckbox, &clearAllLabel, u"Remove all metadata",
-            u"EXIF, IPTC, XMP, GPS, maker notes and every identifying name."},
+         u"EXIF, IPTC, XMP, GPS, maker notes and every identifying name."},
         {&clearCustomCheckbox, &clearCustomLabel, u"Remove the custom properties",
-            u"Only the property names listed on the right."},
+         u"Only the property names listed on the right."},
         {&clearGPSCheckbox, &clearGPSLabel, u"Remove GPS data", u"Positions, altitude and direction."},
         {&clearXMPCheckbox, &clearXMPLabel, u"Remove XMP data", u"The XMP packet of images and PDF documents."},
         {&clearColorProfilesCheckbox, &clearColorProfilesLabel, u"Remove colour profiles",
-            u"Colours may look different in other programs."},
+         u"Colours may look different in other programs."},
     };
     for (const auto& option : options) {
         *option.box = new QCheckBox(QString::fromUtf16(option.title), remove);
@@ -290,7 +322,7 @@ QWidget* SettingsDetailViewController::makeLoggingPane()
     auto* explanation = new QLabel(QStringLiteral("Every cleaning run leaves an activity log that lists the files it "
                                                   "looked at and the metadata it removed. Older logs are deleted "
                                                   "when a run leaves more than the number kept."),
-        logs);
+                                   logs);
     explanation->setWordWrap(true);
     auto* countRow = new QHBoxLayout;
     auto* countLabel = new QLabel(QStringLiteral("Number of logs to keep:"), logs);
@@ -327,7 +359,7 @@ void SettingsDetailViewController::connectActions()
     connect(clearGPSCheckbox, &QCheckBox::clicked, this, &SettingsDetailViewController::clearGPSChecked);
     connect(clearXMPCheckbox, &QCheckBox::clicked, this, &SettingsDetailViewController::clearXMPChecked);
     connect(clearColorProfilesCheckbox, &QCheckBox::clicked, this,
-        &SettingsDetailViewController::clearColorProfilesChecked);
+            &SettingsDetailViewController::clearColorProfilesChecked);
     connect(allowDragDropCheckbox, &QCheckBox::clicked, this, &SettingsDetailViewController::allowDragDropChecked);
     connect(allowAppIconCheckbox, &QCheckBox::clicked, this, &SettingsDetailViewController::allowAppIconChecked);
     for (auto* radio : {postWipingOptionRD0, postWipingOptionRD1, postWipingOptionRD2})
@@ -336,21 +368,22 @@ void SettingsDetailViewController::connectActions()
         connect(radio, &QRadioButton::clicked, this, &SettingsDetailViewController::updateOptionChanged);
     connect(saveFilesToCustomPath, &QCheckBox::clicked, this, &SettingsDetailViewController::saveToCustomPathChecked);
     connect(saveFilesToCustomBackupPath, &QCheckBox::clicked, this,
-        &SettingsDetailViewController::saveToCustomBackupPathChecked);
-    connect(createBackupFileCheckbox, &QCheckBox::clicked, this, &SettingsDetailViewController::createBackupFileChecked);
+            &SettingsDetailViewController::saveToCustomBackupPathChecked);
+    connect(createBackupFileCheckbox, &QCheckBox::clicked, this,
+            &SettingsDetailViewController::createBackupFileChecked);
     connect(selectCustomFolder, &QPushButton::clicked, this, &SettingsDetailViewController::selectOutputLocation);
     connect(selectCustomBackupFolder, &QPushButton::clicked, this, &SettingsDetailViewController::selectBackupLocation);
     connect(resetCustomFolder, &QPushButton::clicked, this, &SettingsDetailViewController::resetOutputPath);
     connect(resetCustomBackupFolder, &QPushButton::clicked, this, &SettingsDetailViewController::resetBackupPath);
     connect(saveFilesToCustomPathRevealFinder, &QPushButton::clicked, this,
-        &SettingsDetailViewController::revealFinderOutputURL);
+            &SettingsDetailViewController::revealFinderOutputURL);
     connect(saveFilesToCustomBackupPathRevealFinder, &QPushButton::clicked, this,
-        &SettingsDetailViewController::revealFinderBackupURL);
+            &SettingsDetailViewController::revealFinderBackupURL);
     connect(createBackupRevealInFinderButton, &QPushButton::clicked, this,
-        &SettingsDetailViewController::revealFinderBackupURL);
+            &SettingsDetailViewController::revealFinderBackupURL);
     connect(numberOfLogs, &QLineEdit::editingFinished, this, &SettingsDetailViewController::numberOfLogChanges);
     connect(numberOfLogsStepper, &StepperControl::stepped, this,
-        &SettingsDetailViewController::numberOfLogStepperChanges);
+            &SettingsDetailViewController::numberOfLogStepperChanges);
     connect(clearLogsButton, &QPushButton::clicked, this, &SettingsDetailViewController::clearLogs);
     connect(addNewPropertyButton, &QPushButton::clicked, this, &SettingsDetailViewController::addNewProperty);
     connect(removePropertyButton, &QPushButton::clicked, this, &SettingsDetailViewController::removeProperty);
@@ -443,8 +476,9 @@ void SettingsDetailViewController::updateClearOptionControls()
     const bool open = !settings.clearAllProperties;
     for (QLabel* label : {clearCustomLabel, clearGPSLabel, clearXMPLabel})
         setLabelEnabled(label, open);
-    for (QWidget* control : std::initializer_list<QWidget*>{clearCustomCheckbox, clearGPSCheckbox, clearXMPCheckbox,
-             tableView, addNewPropertyButton, removePropertyButton, resetPropertyButton})
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{clearCustomCheckbox, clearGPSCheckbox, clearXMPCheckbox, tableView,
+                                         addNewPropertyButton, removePropertyButton, resetPropertyButton})
         control->setEnabled(open);
 
     clearCustomCheckbox->setChecked(settings.clearCustomProperties);
@@ -461,7 +495,7 @@ void SettingsDetailViewController::updateClearOptionControls()
     for (QLabel* label : {clearGPSLabel, clearXMPLabel, clearAllLabel})
         setLabelEnabled(label, !custom);
     for (QWidget* control :
-        std::initializer_list<QWidget*>{tableView, addNewPropertyButton, removePropertyButton, resetPropertyButton})
+         std::initializer_list<QWidget*>{tableView, addNewPropertyButton, removePropertyButton, resetPropertyButton})
         control->setEnabled(custom);
 }
 
@@ -694,7 +728,8 @@ void SettingsDetailViewController::finishNumberOfLogs(qint64 value)
 
 void SettingsDetailViewController::clearLogs()
 {
-    if (!WindowPrompts::confirm(window(), QStringLiteral("Delete All Logs"),
+    if (!WindowPrompts::confirm(
+            window(), QStringLiteral("Delete All Logs"),
             QStringLiteral("Deleted logs are not recoverable. Are you sure you\u2019d like to delete all logs?"),
             QStringLiteral("Delete All")))
         return;
@@ -702,7 +737,8 @@ void SettingsDetailViewController::clearLogs()
     if (!folder)
         return;
     QDir dir(*folder);
-    const QFileInfoList entries = dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    const QFileInfoList entries = dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden
+                                                    | QDir::System);
     for (const QFileInfo& entry : entries) {
         if (entry.isDir() && !entry.isSymLink())
             QDir(entry.filePath()).removeRecursively();
@@ -730,7 +766,8 @@ void SettingsDetailViewController::addNewProperty()
         return;
     Settings& settings = Settings::shared();
     if (settings.cleaningKeyPaths.contains(*text, Qt::CaseSensitive)) {
-        WindowPrompts::alert(window(), QStringLiteral("Duplicate Property"),
+        WindowPrompts::alert(
+            window(), QStringLiteral("Duplicate Property"),
             QStringLiteral("The property '") + *text + QStringLiteral("' already exists in your list."), false);
         return;
     }
@@ -759,7 +796,8 @@ void SettingsDetailViewController::resetAtrributes()
 {
     if (!window())
         return;
-    if (!WindowPrompts::confirm(window(), QStringLiteral("Reset Custom Properties"),
+    if (!WindowPrompts::confirm(
+            window(), QStringLiteral("Reset Custom Properties"),
             QStringLiteral("Are you sure you want to reset the customn properties to default settings? This action "
                            "cannot be undone."),
             QStringLiteral("Reset")))

@@ -29,9 +29,9 @@ SettingsSidebarViewController::SettingsSidebarViewController(SettingsDetailViewC
         {u"Logging", u"text-x-generic", u"doc.svg"},
     };
     for (const auto& section : sections) {
-        auto* item = new QListWidgetItem(
-            AppIcons::themed(QString::fromUtf16(section.theme), QString::fromUtf16(section.fallback)),
-            QString::fromUtf16(section.title), sidebarOutlineView);
+        auto* item = new QListWidgetItem(AppIcons::themed(QString::fromUtf16(section.theme),
+                                                          QString::fromUtf16(section.fallback)),
+                                         QString::fromUtf16(section.title), sidebarOutlineView);
         item->setSizeHint(QSize(0, 36));
     }
 
@@ -48,7 +48,7 @@ SettingsSidebarViewController::SettingsSidebarViewController(SettingsDetailViewC
     setFixedWidth(200);
 
     connect(sidebarOutlineView, &QListWidget::currentRowChanged, this,
-        &SettingsSidebarViewController::outlineViewSelection);
+            &SettingsSidebarViewController::outlineViewSelection);
     connect(resetToDefaultsButton, &QPushButton::clicked, this, &SettingsSidebarViewController::resetToDefaults);
     sidebarOutlineView->setCurrentRow(0);
 }
@@ -74,7 +74,8 @@ void SettingsSidebarViewController::resetToDefaults()
 {
     if (!window())
         return;
-    if (!WindowPrompts::confirm(window(), QStringLiteral("Reset to Default Settings"),
+    if (!WindowPrompts::confirm(
+            window(), QStringLiteral("Reset to Default Settings"),
             QStringLiteral("Are you sure you want to reset to default settings? This action cannot be undone."),
             QStringLiteral("Reset")))
         return;

@@ -46,7 +46,7 @@ void SidebarItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     if (!icon.isNull()) {
         const QSize size = option.decorationSize;
         const QRect iconRect(content.left(), content.top() + (content.height() - size.height()) / 2, size.width(),
-            size.height());
+                             size.height());
         icon.paint(painter, iconRect, Qt::AlignCenter, selected ? QIcon::Selected : QIcon::Normal);
         content.setLeft(iconRect.right() + 9);
     }
@@ -63,8 +63,8 @@ void SidebarItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     if (selected)
         color = Qt::white;
     painter->setPen(color);
-    const QString text
-        = QFontMetrics(font).elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideMiddle, content.width());
+    const QString text = QFontMetrics(font).elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideMiddle,
+                                                       content.width());
     painter->drawText(content, Qt::AlignVCenter | Qt::AlignLeft, text);
     painter->restore();
 }

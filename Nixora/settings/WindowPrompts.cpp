@@ -23,7 +23,8 @@ namespace {
 
 std::optional<QString> defaultChooseFolder(QWidget* parent, const QString& title)
 {
-    const QString folder = QFileDialog::getExistingDirectory(parent, title, QDir::homePath(), QFileDialog::ShowDirsOnly);
+    const QString folder = QFileDialog::getExistingDirectory(parent, title, QDir::homePath(),
+                                                             QFileDialog::ShowDirsOnly);
     if (folder.isEmpty())
         return std::nullopt;
     return folder;
@@ -100,8 +101,8 @@ std::function<std::optional<QString>(QWidget*, const QString&)> WindowPrompts::c
 std::function<std::optional<QString>(QWidget*, const QString&)> WindowPrompts::chooseSaveFile = defaultChooseSaveFile;
 std::function<bool(QWidget*, const QString&, const QString&, const QString&)> WindowPrompts::confirm = defaultConfirm;
 std::function<void(QWidget*, const QString&, const QString&, bool)> WindowPrompts::alert = defaultAlert;
-std::function<std::optional<QString>(QWidget*, const QStringList&)> WindowPrompts::askPropertyName =
-    defaultAskPropertyName;
+std::function<std::optional<QString>(QWidget*, const QStringList&)> WindowPrompts::askPropertyName
+    = defaultAskPropertyName;
 std::function<void(const QString&, const QString&)> WindowPrompts::reveal = WindowPrompts::revealInFileManager;
 
 void WindowPrompts::restoreDefaults()
@@ -125,8 +126,9 @@ void WindowPrompts::revealInFileManager(const QString& file, const QString& root
         return;
     }
     QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.FileManager1"),
-        QStringLiteral("/org/freedesktop/FileManager1"), QStringLiteral("org.freedesktop.FileManager1"),
-        QStringLiteral("ShowItems"));
+                                                       QStringLiteral("/org/freedesktop/FileManager1"),
+                                                       QStringLiteral("org.freedesktop.FileManager1"),
+                                                       QStringLiteral("ShowItems"));
     call << QStringList{QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()).toString()} << QString();
     // Asynchronous: a file manager that is slow to start must not freeze the window.
     auto* watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(call, 5000));

@@ -20,7 +20,7 @@ public:
     static std::function<std::optional<QString>(QWidget* parent, const QString& fileName)> chooseSaveFile;
     // A warning with the accept button and "Cancel"; true for the accept button.
     static std::function<bool(QWidget* parent, const QString& message, const QString& informative,
-        const QString& acceptButton)>
+                              const QString& acceptButton)>
         confirm;
     // A critical (or, with `critical` false, warning) alert with one button.
     static std::function<void(QWidget* parent, const QString& message, const QString& informative, bool critical)>

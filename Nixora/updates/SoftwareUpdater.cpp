@@ -57,7 +57,8 @@ void SoftwareUpdater::checkForUpdates()
     }
     if (!m_installedFolder.isEmpty()) {
         // Already in place: checking again would only offer the same version once more.
-        QMessageBox* done = UpdatingViewController::makeAlert(UpdatingViewController::Alert::Installed, QString(), nullptr);
+        QMessageBox* done = UpdatingViewController::makeAlert(UpdatingViewController::Alert::Installed, QString(),
+                                                              nullptr);
         done->setAttribute(Qt::WA_DeleteOnClose);
         connect(done, &QObject::destroyed, this, &SoftwareUpdater::willFinishUpdateSession);
         done->open();

@@ -11,7 +11,7 @@
 UpdateCheck::Result UpdateCheck::evaluate(const QByteArray& body, const QString& runningVersion)
 {
     Result result;
-    QJsonParseError error {};
+    QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(body, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject()) {
         result.outcome = Outcome::NotAnObject;

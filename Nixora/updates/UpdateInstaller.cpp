@@ -55,7 +55,9 @@ bool isSafeName(const QString& name)
 
 bool ownedByUser(const QString& path)
 {
-    struct stat info {};
+    struct stat info
+    {
+    };
     return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && info.st_uid == ::getuid();
 }
 
@@ -81,7 +83,7 @@ std::optional<UpdateInstaller::UserInstall> UpdateInstaller::userInstallFor(cons
     QDir base = versions;
     if (!base.cdUp())
         return std::nullopt;
-    UserInstall install {base.absolutePath(), versions.absolutePath(), base.absoluteFilePath(QStringLiteral("current"))};
+    UserInstall install{base.absolutePath(), versions.absolutePath(), base.absoluteFilePath(QStringLiteral("current"))};
     const QFileInfo current(install.currentLink);
     if (!current.isSymLink() || current.canonicalFilePath() != prefix.canonicalPath())
         return std::nullopt;
@@ -96,7 +98,8 @@ std::optional<QStringList> UpdateInstaller::safeMembers(const QString& archivePa
 {
     const auto listing = runTar({QStringLiteral("--list"), QStringLiteral("--verbose"), QStringLiteral("--gzip"),
                                  QStringLiteral("--numeric-owner"), QStringLiteral("--file"), archivePath});
-    const auto names = runTar({QStringLiteral("--list"), QStringLiteral("--gzip"), QStringLiteral("--file"), archivePath});
+    const auto names = runTar(
+        {QStringLiteral("--list"), QStringLiteral("--gzip"), QStringLiteral("--file"), archivePath});
     if (!listing || !names) {
         setReason(reason, QStringLiteral("The update archive cannot be read."));
         return std::nullopt;
@@ -148,13 +151,14 @@ std::optional<QString> UpdateInstaller::install(const QString& archivePath, cons
         setReason(reason, QStringLiteral("The install folder cannot be written."));
         return std::nullopt;
     }
-    const auto unpacked = runTar({QStringLiteral("--extract"), QStringLiteral("--gzip"), QStringLiteral("--no-same-owner"),
-                                  QStringLiteral("--no-same-permissions"), QStringLiteral("--directory"), staging,
-                                  QStringLiteral("--file"), archivePath});
+    const auto unpacked = runTar({QStringLiteral("--extract"), QStringLiteral("--gzip"),
+                                  QStringLiteral("--no-same-owner"), QStringLiteral("--no-same-permissions"),
+                                  QStringLiteral("--directory"), staging, QStringLiteral("--file"), archivePath});
     if (!unpacked || !QFileInfo(staging + QStringLiteral("/bin/nixora")).isExecutable()) {
         removeTree(staging);
-        setReason(reason, unpacked ? QStringLiteral("The update archive holds no program.")
-                                   : QStringLiteral("The update archive cannot be unpacked."));
+        setReason(reason,
+                  unpacked ? QStringLiteral("The update archive holds no program.")
+                           : QStringLiteral("The update archive cannot be unpacked."));
         return std::nullopt;
     }
 

@@ -41,7 +41,7 @@ void ConsoleLogHandler::log(LogLevel level, const QString& label, const QMap<QSt
     QMap<QString, QString> merged = metadata;
     for (auto it = messageMetadata.cbegin(); it != messageMetadata.cend(); ++it)
         merged.insert(it.key(), it.value());
-    const QByteArray line =
-        (formatLine(localTimeNow(), level, label, merged, source, message) + QLatin1Char('\n')).toUtf8();
+    const QByteArray line
+        = (formatLine(localTimeNow(), level, label, merged, source, message) + QLatin1Char('\n')).toUtf8();
     OutputCapture::write(line);
 }

@@ -7,8 +7,8 @@
 class ConsoleLogHandler : public LogHandler
 {
 public:
-    void log(LogLevel level, const QString& label, const QMap<QString, QString>& messageMetadata,
-             const QString& source, const QString& message) override;
+    void log(LogLevel level, const QString& label, const QMap<QString, QString>& messageMetadata, const QString& source,
+             const QString& message) override;
 
     // The line without its trailing line feed; the time is passed in for tests.
     static QString formatLine(const QString& time, LogLevel level, const QString& label,

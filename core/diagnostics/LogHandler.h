@@ -17,5 +17,6 @@ public:
 
     // Called only for messages at or above logLevel. `label` is the logger's label.
     virtual void log(LogLevel level, const QString& label, const QMap<QString, QString>& messageMetadata,
-                     const QString& source, const QString& message) = 0;
+                     const QString& source, const QString& message)
+        = 0;
 };

@@ -2,9 +2,9 @@
 
 #include "diagnostics/Logger.h"
 #include "engine/Settings.h"
+#include "handlers/MetaFileFactory.h"
 #include "model/DateConverterTool.h"
 #include "model/MetaFile.h"
-#include "handlers/MetaFileFactory.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -91,7 +91,7 @@ CleaningQueue::CleaningQueue(CleaningQueueDelegate* delegate)
     if (m_useCustomOutputFolder)
         m_outputFolderUrl = settings.outputFolderURL();
     m_logInfo = std::make_shared<LogInfo>(QDateTime::currentDateTime(), 0, 0, settings.filesWipedOverTime, m_backupUrl,
-        m_useCustomOutputFolder ? m_outputFolderUrl : std::nullopt);
+                                          m_useCustomOutputFolder ? m_outputFolderUrl : std::nullopt);
 }
 
 CleaningQueue::~CleaningQueue()
@@ -158,7 +158,7 @@ void CleaningQueue::threadFunc()
     logger().info(QStringLiteral("-> Clear EXIF Data queue started."));
     const QDateTime runDate = m_logInfo->date();
     m_logInfo->addLog(false, QString(), QString(), QStringLiteral("Clear EXIF Data queue started."), false, false,
-        std::nullopt, 0, 0);
+                      std::nullopt, 0, 0);
     if (m_delegate)
         m_delegate->cleaningQueueDidStart(*this);
 
@@ -209,8 +209,8 @@ void CleaningQueue::threadFunc()
         if (m_delegate)
             m_delegate->cleaningQueueWillClean(*this, *file, cleaned + unchanged, total());
 
-        const QString backupName
-            = DateConverterTool::shared().datedFileName(QFileInfo(file->fileUrl()).fileName(), runDate);
+        const QString backupName = DateConverterTool::shared().datedFileName(QFileInfo(file->fileUrl()).fileName(),
+                                                                             runDate);
         std::optional<QString> temporaryBackup;
         if (m_backupUrl && temporaryFolder)
             temporaryBackup = copyAside(file->fileUrl(), *temporaryFolder, backupName);
@@ -236,13 +236,13 @@ void CleaningQueue::threadFunc()
         if (isCleaned) {
             if (m_backupUrl && temporaryBackup)
                 moveIntoBackupFolder(*temporaryBackup, *m_backupUrl, backupName);
-            m_logInfo->addLog(
-                true, file->fileUrl(), file->typeDescription(), keys, true, true, outputName, before, after);
+            m_logInfo->addLog(true, file->fileUrl(), file->typeDescription(), keys, true, true, outputName, before,
+                              after);
             ++cleaned;
             file->setStatus(QStringLiteral("Cleaned"));
         } else {
-            m_logInfo->addLog(
-                true, file->fileUrl(), file->typeDescription(), QString(), true, false, outputName, before, after);
+            m_logInfo->addLog(true, file->fileUrl(), file->typeDescription(), QString(), true, false, outputName,
+                              before, after);
             ++unchanged;
             file->setStatus(QStringLiteral("No change"));
         }
@@ -259,11 +259,11 @@ void CleaningQueue::threadFunc()
 
     const int runTotal = total();
     logger().info(QStringLiteral("-> Cleaned: ") + QString::number(cleaned) + QStringLiteral(" file(s) | No changes: ")
-        + QString::number(unchanged) + QStringLiteral(" file(s) | Total: ") + QString::number(runTotal)
-        + QStringLiteral(" file(s)."));
+                  + QString::number(unchanged) + QStringLiteral(" file(s) | Total: ") + QString::number(runTotal)
+                  + QStringLiteral(" file(s)."));
     logger().info(QStringLiteral("-> Clear EXIF Data queue finished."));
     m_logInfo->addLog(false, QString(), QString(), QStringLiteral("-> Clear EXIF Data queue finished."), false, false,
-        std::nullopt, 0, 0);
+                      std::nullopt, 0, 0);
     m_logInfo->save(m_activityLogsFolder, m_numberOfLogs);
 
     if (m_delegate)

@@ -11,15 +11,15 @@ public:
     virtual ~CleaningQueueDelegate() = default;
 
     virtual void cleaningQueueDidStart(CleaningQueue& cleaningQueue) = 0;
-    virtual void cleaningQueueDidStop(
-        CleaningQueue& cleaningQueue, int cleanedCount, int skippedCount, int totalCount, bool isCancelled)
+    virtual void cleaningQueueDidStop(CleaningQueue& cleaningQueue, int cleanedCount, int skippedCount, int totalCount,
+                                      bool isCancelled)
         = 0;
     // processedCount does not include `file`.
-    virtual void cleaningQueueWillClean(
-        CleaningQueue& cleaningQueue, MetaFile& file, int processedCount, int totalCount)
+    virtual void cleaningQueueWillClean(CleaningQueue& cleaningQueue, MetaFile& file, int processedCount,
+                                        int totalCount)
         = 0;
     // processedCount includes `file`.
-    virtual void cleaningQueueDidClean(
-        CleaningQueue& cleaningQueue, MetaFile& file, bool isCleaned, int processedCount, int totalCount)
+    virtual void cleaningQueueDidClean(CleaningQueue& cleaningQueue, MetaFile& file, bool isCleaned, int processedCount,
+                                       int totalCount)
         = 0;
 };

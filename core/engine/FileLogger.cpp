@@ -1,7 +1,7 @@
 #include "engine/FileLogger.h"
 
-#include "engine/FolderPruner.h"
 #include "diagnostics/LoggingSystem.h"
+#include "engine/FolderPruner.h"
 #include "engine/Settings.h"
 
 #include <QFile>
@@ -80,8 +80,9 @@ void FileLogger::prepareLogFile()
 
 void FileLogger::removeOldLogFiles(const QString& folder, int keepCount)
 {
-    const QFileInfoList entries = FolderPruner::entriesNewestFirst(
-        folder, [](const QFileInfo& info) { return info.suffix() == QLatin1String("log"); });
+    const QFileInfoList entries = FolderPruner::entriesNewestFirst(folder, [](const QFileInfo& info) {
+        return info.suffix() == QLatin1String("log");
+    });
     FolderPruner::removeFrom(entries, keepCount);
 }
 
@@ -90,16 +91,16 @@ quint64 FileLogger::currentThreadId()
     return static_cast<quint64>(::syscall(SYS_gettid));
 }
 
-QString FileLogger::formatLine(
-    LogLevel level, const QString& time, quint64 threadId, const QString& file, const QString& message)
+QString FileLogger::formatLine(LogLevel level, const QString& time, quint64 threadId, const QString& file,
+                               const QString& message)
 {
     const QString fileName = file.mid(file.lastIndexOf(QLatin1Char('/')) + 1);
     return QLatin1Char('[') + logLevelName(level) + QStringLiteral("][") + time + QStringLiteral("][")
         + QString::number(threadId) + QStringLiteral("] ") + fileName + QStringLiteral(" : ") + message;
 }
 
-void FileLogger::log(
-    LogLevel level, const QString& label, const QMap<QString, QString>&, const QString&, const QString& message)
+void FileLogger::log(LogLevel level, const QString& label, const QMap<QString, QString>&, const QString&,
+                     const QString& message)
 {
     const QString time = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     const QString line = formatLine(level, time, currentThreadId(), label, message) + QLatin1Char('\n');

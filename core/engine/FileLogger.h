@@ -32,7 +32,7 @@ public:
     FileLogger(const std::optional<QString>& folder, const QDateTime& now);
 
     void log(LogLevel level, const QString& label, const QMap<QString, QString>& messageMetadata, const QString& source,
-        const QString& message) override;
+             const QString& message) override;
 
     // keepLogs of the settings is read when the handler is made; whoever
     // changes the setting later (on the settings' thread) passes it on here,
@@ -52,8 +52,8 @@ public:
 
     static QString logFileName(const QDateTime& date);
     // `file` is the label of the logger, a class name; text after its last "/".
-    static QString formatLine(
-        LogLevel level, const QString& time, quint64 threadId, const QString& file, const QString& message);
+    static QString formatLine(LogLevel level, const QString& time, quint64 threadId, const QString& file,
+                              const QString& message);
     // The system-wide id of the calling thread.
     static quint64 currentThreadId();
 

@@ -26,7 +26,8 @@ QString fileNameFor(const QDateTime& date)
 } // namespace
 
 LogInfo::LogInfo(const QDateTime& date, qint64 filesScanned, qint64 filesWiped, qint64 totalFilesWipedOverTime,
-    const std::optional<QString>& backupLocation, const std::optional<QString>& customOutputLocation, int version)
+                 const std::optional<QString>& backupLocation, const std::optional<QString>& customOutputLocation,
+                 int version)
     : m_version(version)
     , m_date(date)
     , m_filesScanned(filesScanned)
@@ -57,8 +58,8 @@ LogInfo::LogInfo(const QString& url)
         }
         const QStringList pieces = line.split(QLatin1Char(':'));
         const QString key = pieces[0].trimmed();
-        const std::optional<QString> value
-            = pieces.size() > 1 ? std::optional<QString>(pieces[1].trimmed()) : std::nullopt;
+        const std::optional<QString> value = pieces.size() > 1 ? std::optional<QString>(pieces[1].trimmed())
+                                                               : std::nullopt;
         if (key == QLatin1String("Date")) {
             m_date = DateConverterTool::shared().date(value.value_or(QString()));
         } else if (key == QLatin1String("Files Scanned")) {
@@ -139,7 +140,7 @@ QString LogInfo::fileName() const
 }
 
 void LogInfo::addLog(bool visible, const QString& filename, const QString& filetype, const QString& log, bool counted,
-    bool wiped, const std::optional<QString>& outputFilename, qint64 before, qint64 after)
+                     bool wiped, const std::optional<QString>& outputFilename, qint64 before, qint64 after)
 {
     const QDateTime now = QDateTime::currentDateTime();
     QString name;
@@ -248,6 +249,7 @@ void LogInfo::pruneActivityLogs(const std::optional<QString>& folder, int number
     if (!folder)
         return;
     const QFileInfoList entries = FolderPruner::entriesNewestFirst(*folder);
-    FolderPruner::removeFrom(entries, numberOfLogs,
-        [](const QString& fileName) { NotificationCenter::shared().postOnMainThread(deletedNotification, fileName); });
+    FolderPruner::removeFrom(entries, numberOfLogs, [](const QString& fileName) {
+        NotificationCenter::shared().postOnMainThread(deletedNotification, fileName);
+    });
 }

@@ -23,8 +23,8 @@ public:
     static const QString deletedNotification;
 
     LogInfo(const QDateTime& date, qint64 filesScanned, qint64 filesWiped, qint64 totalFilesWipedOverTime,
-        const std::optional<QString>& backupLocation, const std::optional<QString>& customOutputLocation,
-        int version = 2);
+            const std::optional<QString>& backupLocation, const std::optional<QString>& customOutputLocation,
+            int version = 2);
     // Reads a log file; an unreadable file gives an empty log dated now.
     explicit LogInfo(const QString& url);
 
@@ -45,7 +45,7 @@ public:
     QString fileName() const;
 
     void addLog(bool visible, const QString& filename, const QString& filetype, const QString& log, bool counted,
-        bool wiped, const std::optional<QString>& outputFilename, qint64 before, qint64 after);
+                bool wiped, const std::optional<QString>& outputFilename, qint64 before, qint64 after);
     // Removes every row equal to `row`.
     void removeRows(const LogInfoRow& row);
     QList<LogInfoRow> visibleRows() const;

@@ -19,7 +19,8 @@ QString pathExtension(const QString& path)
 } // namespace
 
 LogInfoRow::LogInfoRow(const QDateTime& date_, bool visible_, const QString& filename_, const QString& filetype_,
-    const QString& log_, const std::optional<QString>& outputFilename_, qint64 b_, qint64 a_, int version_)
+                       const QString& log_, const std::optional<QString>& outputFilename_, qint64 b_, qint64 a_,
+                       int version_)
     : date(date_)
     , visible(visible_)
     , filename(filename_)

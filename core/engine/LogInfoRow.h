@@ -12,7 +12,7 @@ class LogInfoRow
 public:
     LogInfoRow() = default;
     LogInfoRow(const QDateTime& date, bool visible, const QString& filename, const QString& filetype,
-        const QString& log, const std::optional<QString>& outputFilename, qint64 b, qint64 a, int version);
+               const QString& log, const std::optional<QString>& outputFilename, qint64 b, qint64 a, int version);
     // Parses one row line of a log file written in `version`'s layout.
     LogInfoRow(const QString& line, int version);
 

@@ -36,7 +36,7 @@ NotificationCenter::Token NotificationCenter::addObserver(const QString& name, H
 {
     std::lock_guard lock(m_mutex);
     const Token token = m_nextToken++;
-    m_observers.emplace(token, Observer { name, std::make_shared<Handler>(std::move(handler)), delivery });
+    m_observers.emplace(token, Observer{name, std::make_shared<Handler>(std::move(handler)), delivery});
     return token;
 }
 
@@ -78,7 +78,7 @@ void NotificationCenter::deliver(const QString& name, const QString& object, boo
             if (!observer.name.isEmpty() && observer.name != name)
                 continue;
             const bool now = observer.delivery == Delivery::PostingThread || mainThread;
-            pending.push_back({ token, observer.handler, now });
+            pending.push_back({token, observer.handler, now});
         }
     }
     for (const Pending& p : pending) {

@@ -1,7 +1,7 @@
 #include "engine/Settings.h"
 
-#include "engine/Bookmark.h"
 #include "diagnostics/Logger.h"
+#include "engine/Bookmark.h"
 #include "engine/PrivateFolder.h"
 #include "engine/UserDefaults.h"
 #include "model/VersionInfo.h"
@@ -152,15 +152,15 @@ void Settings::loadLocked()
                                                           : WipingPostAction::DoNothing;
 
     const qint64 update = store.integerValue(kUpdateOption).value_or(0);
-    updateOption = update == 1   ? SoftwareUpdateOption::AutoDownloadAndInstall
-                   : update == 2 ? SoftwareUpdateOption::DontCheck
-                                 : SoftwareUpdateOption::CheckAndNotify;
+    updateOption = update == 1 ? SoftwareUpdateOption::AutoDownloadAndInstall
+        : update == 2          ? SoftwareUpdateOption::DontCheck
+                               : SoftwareUpdateOption::CheckAndNotify;
 
     // Unbounded, but a value the field cannot hold counts as no integer.
     const auto logs = store.integerValue(kNumberOfLogs);
     numberOfLogs = logs && *logs >= std::numeric_limits<int>::min() && *logs <= std::numeric_limits<int>::max()
-                       ? static_cast<int>(*logs)
-                       : 10;
+        ? static_cast<int>(*logs)
+        : 10;
 
     keepLogs = store.boolValue(kKeepLastLogs).value_or(true);
     allowDragDrop = store.boolValue(kAllowDragDrop).value_or(true);
@@ -286,15 +286,32 @@ QString Settings::appVersion()
 const QStringList& Settings::defaultKeyPaths()
 {
     static const QStringList keys = {
-        QStringLiteral("LensModel"),   QStringLiteral("HostComputer"),     QStringLiteral("Model"),
-        QStringLiteral("Make"),        QStringLiteral("CreateDate"),       QStringLiteral("DateCreated"),
-        QStringLiteral("ModifyDate"),  QStringLiteral("FileSource"),       QStringLiteral("description"),
-        QStringLiteral("rights"),      QStringLiteral("Artist"),           QStringLiteral("Author"),
-        QStringLiteral("Description"), QStringLiteral("Comment"),          QStringLiteral("Copyright"),
-        QStringLiteral("Keywords"),    QStringLiteral("Subject"),          QStringLiteral("Title"),
-        QStringLiteral("Caption-Abstract"), QStringLiteral("ImageDescription"), QStringLiteral("UserComment"),
-        QStringLiteral("XPAuthor"),    QStringLiteral("XPSubject"),        QStringLiteral("XPComment"),
-        QStringLiteral("XPTitle"),     QStringLiteral("XPKeywords"),
+        QStringLiteral("LensModel"),
+        QStringLiteral("HostComputer"),
+        QStringLiteral("Model"),
+        QStringLiteral("Make"),
+        QStringLiteral("CreateDate"),
+        QStringLiteral("DateCreated"),
+        QStringLiteral("ModifyDate"),
+        QStringLiteral("FileSource"),
+        QStringLiteral("description"),
+        QStringLiteral("rights"),
+        QStringLiteral("Artist"),
+        QStringLiteral("Author"),
+        QStringLiteral("Description"),
+        QStringLiteral("Comment"),
+        QStringLiteral("Copyright"),
+        QStringLiteral("Keywords"),
+        QStringLiteral("Subject"),
+        QStringLiteral("Title"),
+        QStringLiteral("Caption-Abstract"),
+        QStringLiteral("ImageDescription"),
+        QStringLiteral("UserComment"),
+        QStringLiteral("XPAuthor"),
+        QStringLiteral("XPSubject"),
+        QStringLiteral("XPComment"),
+        QStringLiteral("XPTitle"),
+        QStringLiteral("XPKeywords"),
     };
     return keys;
 }

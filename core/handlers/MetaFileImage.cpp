@@ -1,9 +1,9 @@
 #include "handlers/MetaFileImage.h"
 
 #include "diagnostics/Logger.h"
-#include "platform/Hasher.h"
 #include "model/MetaDictProperty.h"
 #include "platform/FaultInjection.h"
+#include "platform/Hasher.h"
 #include "platform/HeifBoxRewriter.h"
 #include "platform/ImageLeftoverProbe.h"
 #include "platform/ImageSource.h"
@@ -189,8 +189,8 @@ void MetaFileImage::load()
             PropertyValue profileValue;
             if (profile.typeId() == QMetaType::QString)
                 profileValue = PropertyValue(profile);
-            dict->mutableChildren().push_back(std::make_unique<MetaProperty>(
-                QStringLiteral("ProfileName"), profileValue, QVariant(), nullptr, false));
+            dict->mutableChildren().push_back(std::make_unique<MetaProperty>(QStringLiteral("ProfileName"),
+                                                                             profileValue, QVariant(), nullptr, false));
         }
     }
     if (m_count > 0)
@@ -249,14 +249,14 @@ bool MetaFileImage::clearProperties(const CleaningInfo& info, const std::optiona
     // (still being written, replaced) is not overwritten with an older state.
     Identity readAs;
     if (m_snapshot)
-        readAs = Identity { m_snapshot->size, m_snapshot->modifiedNs, m_snapshot->inode, m_snapshot->device };
+        readAs = Identity{m_snapshot->size, m_snapshot->modifiedNs, m_snapshot->inode, m_snapshot->device};
     const QString cleanedPath = joined(folder, name);
     const QByteArray cleanedBytes = std::exchange(m_lastWritten, QByteArray());
     const QString destination = outputFolderUrl ? joined(*outputFolderUrl, name) : m_fileUrl;
     // Written next to the destination already, so that the disk takes it in
     // while the copy is compared; put in place below, or removed unused.
-    SafeFileReplacer::Prepared replacement =
-        SafeFileReplacer::prepare(destination, cleanedBytes, m_fileUrl, true, origin);
+    SafeFileReplacer::Prepared replacement = SafeFileReplacer::prepare(destination, cleanedBytes, m_fileUrl, true,
+                                                                       origin);
 
     load();
 
@@ -291,7 +291,7 @@ bool MetaFileImage::clearProperties(const CleaningInfo& info, const std::optiona
     if (readAs.size < 0 || !now || now->size != readAs.size || now->modifiedNs != readAs.modifiedNs
         || now->inode != readAs.inode || now->device != readAs.device) {
         logger().error(QStringLiteral("-> Error saving edited image for ") + m_fileUrl
-            + QStringLiteral(": the file changed while it was cleaned"));
+                       + QStringLiteral(": the file changed while it was cleaned"));
         QFile::remove(cleanedPath);
         m_lastClearedKeys.clear();
         m_snapshot.reset();
@@ -346,8 +346,7 @@ bool MetaFileImage::writeChanges(const CleaningInfo& info, const std::optional<Q
         options.replaceMetadata = true;
         options.embedThumbnail = false;
         options.clearAll = true;
-    } else if (!info.cleaningKeyPaths.isEmpty() && !m_properties.empty()
-               && m_properties.front()->value().container()) {
+    } else if (!info.cleaningKeyPaths.isEmpty() && !m_properties.empty() && m_properties.front()->value().container()) {
         options.replaceMetadata = true;
         options.replacement = m_properties.front()->value().container();
     }
@@ -371,7 +370,8 @@ bool MetaFileImage::writeChanges(const CleaningInfo& info, const std::optional<Q
                 logger().error(QStringLiteral("-> Error saving edited image for ") + m_fileUrl + QStringLiteral(": ")
                                + reason);
             else
-                logger().debug(QStringLiteral("-> Re-encoding failed for ") + m_fileUrl + QStringLiteral(": ") + reason);
+                logger().debug(QStringLiteral("-> Re-encoding failed for ") + m_fileUrl + QStringLiteral(": ")
+                               + reason);
             return false;
         }
     } else {

@@ -60,8 +60,8 @@ void MetaFilePDF::load()
     m_valid = true;
 }
 
-bool MetaFilePDF::clearProperties(
-    const CleaningInfo& info, const std::optional<QString>& outputFolderUrl, const QDateTime& date)
+bool MetaFilePDF::clearProperties(const CleaningInfo& info, const std::optional<QString>& outputFolderUrl,
+                                  const QDateTime& date)
 {
     const QStringList namesBefore = displayNames();
     m_lastClearedKeys = namesBefore;
@@ -93,8 +93,8 @@ bool MetaFilePDF::clearProperties(
     }
 
     if (auto attributes = document->documentAttributes())
-        document->setDocumentAttributes(
-            info.clearAllProperties ? QVariantMap() : filteredAttributes(*attributes, info));
+        document->setDocumentAttributes(info.clearAllProperties ? QVariantMap()
+                                                                : filteredAttributes(*attributes, info));
     // The XMP toolkit has no PDF handler here and can only edit the first
     // uncompressed packet it finds; dropping the metadata streams is what
     // really removes the document's XMP, whatever the options say.
@@ -119,8 +119,8 @@ bool MetaFilePDF::clearProperties(
     // Links followed, hard links written in place, attributes kept but the
     // ones that tell where the document came from.
     const QString attributeSource = QFileInfo::exists(target) ? target : m_fileUrl;
-    const QByteArrayList origin =
-        info.clearAllProperties ? OriginAttributes::present(attributeSource) : QByteArrayList();
+    const QByteArrayList origin = info.clearAllProperties ? OriginAttributes::present(attributeSource)
+                                                          : QByteArrayList();
     QString error;
     if (!SafeFileReplacer::move(temp.fileName(), target, &error, attributeSource, origin))
         return fail(QStringLiteral("%1: not cleaned, cannot replace %2 (%3)").arg(m_fileName, target, error));

@@ -11,6 +11,6 @@ public:
     explicit MetaFilePDF(const QString& path);
 
     void load() override;
-    bool clearProperties(
-        const CleaningInfo& info, const std::optional<QString>& outputFolderUrl, const QDateTime& date) override;
+    bool clearProperties(const CleaningInfo& info, const std::optional<QString>& outputFolderUrl,
+                         const QDateTime& date) override;
 };

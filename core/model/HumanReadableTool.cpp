@@ -147,8 +147,8 @@ HumanReadableTool::HumanReadableTool(const QString& tagsFolder)
     const QDir folder(tagsFolder);
     if (!folder.exists())
         return;
-    const QStringList entries =
-        folder.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    const QStringList entries = folder.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                                 QDir::Name);
     for (const QString& entry : entries) {
         QFile file(folder.filePath(entry));
         if (!file.open(QIODevice::ReadOnly)) {
@@ -205,8 +205,7 @@ QString HumanReadableTool::displayName(const MetaProperty& node) const
     QString name = node.name();
     const MetaProperty* parent = node.parent();
     if (parent && parent->name() == QLatin1String("{MakerApple}")) {
-        const QString keyText =
-            node.key().typeId() == QMetaType::QString ? node.key().toString() : QStringLiteral("0");
+        const QString keyText = node.key().typeId() == QMetaType::QString ? node.key().toString() : QStringLiteral("0");
         if (const std::optional<qint64> number = parseInt64(keyText)) {
             const QString hex = QString::asprintf("0x%04llX", static_cast<unsigned long long>(*number));
             std::optional<QString> tagName;

@@ -1,16 +1,16 @@
 #include "model/MetaFile.h"
 
 #include "model/DateConverterTool.h"
-#include "platform/Hasher.h"
 #include "model/HumanReadableTool.h"
 #include "model/MetaDictProperty.h"
 #include "model/MetaFileUtils.h"
+#include "platform/Hasher.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMimeDatabase>
 #include <QHash>
+#include <QMimeDatabase>
 #include <QSet>
 
 #include <mutex>
@@ -92,8 +92,8 @@ bool MetaFile::readAttributes()
     {
     };
     if (::stat(QFile::encodeName(m_fileUrl).constData(), &st) == 0) {
-        m_modfiedDate = QDateTime::fromMSecsSinceEpoch(
-            qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000, Qt::UTC);
+        m_modfiedDate = QDateTime::fromMSecsSinceEpoch(qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000,
+                                                       Qt::UTC);
     } else {
         const QDateTime modified = info.lastModified().toUTC();
         m_modfiedDate = modified.isValid() ? modified : epoch();

@@ -7,12 +7,12 @@
 const QStringList& MetaFileUtils::officeSuffixes()
 {
     static const QStringList suffixes = {
-        QStringLiteral(".doc"),  QStringLiteral(".docx"), QStringLiteral(".dot"),  QStringLiteral(".dotx"),
-        QStringLiteral(".accdb"), QStringLiteral(".csv"), QStringLiteral(".odp"),  QStringLiteral(".ods"),
-        QStringLiteral(".odt"),  QStringLiteral(".one"),  QStringLiteral(".pps"),  QStringLiteral(".ppsx"),
-        QStringLiteral(".ppt"),  QStringLiteral(".pptx"), QStringLiteral(".pub"),  QStringLiteral(".rtf"),
-        QStringLiteral(".txt"),  QStringLiteral(".vsdx"), QStringLiteral(".xls"),  QStringLiteral(".xlsx"),
-        QStringLiteral(".xlt"),  QStringLiteral(".xltx"), QStringLiteral(".xps"),
+        QStringLiteral(".doc"),   QStringLiteral(".docx"), QStringLiteral(".dot"), QStringLiteral(".dotx"),
+        QStringLiteral(".accdb"), QStringLiteral(".csv"),  QStringLiteral(".odp"), QStringLiteral(".ods"),
+        QStringLiteral(".odt"),   QStringLiteral(".one"),  QStringLiteral(".pps"), QStringLiteral(".ppsx"),
+        QStringLiteral(".ppt"),   QStringLiteral(".pptx"), QStringLiteral(".pub"), QStringLiteral(".rtf"),
+        QStringLiteral(".txt"),   QStringLiteral(".vsdx"), QStringLiteral(".xls"), QStringLiteral(".xlsx"),
+        QStringLiteral(".xlt"),   QStringLiteral(".xltx"), QStringLiteral(".xps"),
     };
     return suffixes;
 }

@@ -74,11 +74,9 @@ MetaPropertyPtr MetaProperty::create(const QString& name, PropertyValue value, Q
         return std::make_unique<MetaDictProperty>(name, std::move(value), std::move(key), parent, nameUnavailable);
     if (auto tag = value.tag()) {
         if (tag->isArray())
-            return std::make_unique<MetaArrayProperty>(name, std::move(value), std::move(key), parent,
-                                                       nameUnavailable);
+            return std::make_unique<MetaArrayProperty>(name, std::move(value), std::move(key), parent, nameUnavailable);
         if (tag->type == ImageMetadataTag::Type::Structure)
-            return std::make_unique<MetaDictProperty>(name, std::move(value), std::move(key), parent,
-                                                      nameUnavailable);
+            return std::make_unique<MetaDictProperty>(name, std::move(value), std::move(key), parent, nameUnavailable);
         return std::make_unique<MetaProperty>(name, std::move(value), std::move(key), parent, nameUnavailable);
     }
     switch (typeOf(value)) {

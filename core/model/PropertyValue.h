@@ -14,8 +14,14 @@ class PropertyValue
 {
 public:
     PropertyValue() = default;
-    PropertyValue(ImageMetadataRef container) : m_value(std::move(container)) {}
-    PropertyValue(ImageMetadataTagRef tag) : m_value(std::move(tag)) {}
+    PropertyValue(ImageMetadataRef container)
+        : m_value(std::move(container))
+    {
+    }
+    PropertyValue(ImageMetadataTagRef tag)
+        : m_value(std::move(tag))
+    {
+    }
     PropertyValue(QVariant plain)
     {
         if (plain.isValid())

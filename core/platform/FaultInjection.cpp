@@ -6,7 +6,7 @@
 
 namespace {
 
-std::atomic<bool> armed { false };
+std::atomic<bool> armed{false};
 std::mutex mutex;
 FaultInjection::Point armedPoint = FaultInjection::Point::Write;
 int armedError = 0;

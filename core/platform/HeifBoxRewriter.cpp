@@ -20,7 +20,7 @@ struct Refusal
 
 [[noreturn]] void refuse(const QString& reason)
 {
-    throw Refusal { reason };
+    throw Refusal{reason};
 }
 
 using u64 = std::uint64_t;
@@ -293,7 +293,7 @@ void parseIloc(const QByteArray& data, const Box& iloc, Meta& meta)
             // an emptied Exif item so).
             if (offset > ~u64(0) - base || base + offset > ~u64(0) - length)
                 refuse(QStringLiteral("an item extent past any file size"));
-            location.extents.push_back({ base + offset, length });
+            location.extents.push_back({base + offset, length});
         }
         if (meta.offsetSize == 0 && location.extents.size() > 1)
             refuse(QStringLiteral("several extents at one place"));
@@ -355,7 +355,7 @@ void parseIprp(const QByteArray& data, const Box& iprp, Meta& meta)
                 const u32 index = value & ((1u << bits) - 1);
                 if (index > meta.properties.size())
                     refuse(QStringLiteral("an item is given a property that does not exist"));
-                association.properties.push_back({ (value >> bits) != 0, index });
+                association.properties.push_back({(value >> bits) != 0, index});
             }
             ipma.entries.push_back(association);
         }
@@ -485,18 +485,12 @@ bool isXmp(const Item& item)
 bool carriesDescriptiveXmp(const QByteArray& packet)
 {
     static const char* const kNamespaces[] = {
-        "http://ns.adobe.com/xap/1.0/\"",
-        "http://ns.adobe.com/xap/1.0/'",
-        "http://ns.adobe.com/xap/1.0/mm/",
-        "http://purl.org/dc/",
-        "http://ns.adobe.com/photoshop/1.0/",
-        "http://ns.adobe.com/exif/1.0/",
-        "http://ns.adobe.com/tiff/1.0/",
-        "http://iptc.org/",
-        "http://ns.adobe.com/xap/1.0/rights/",
-        "http://ns.adobe.com/camera-raw-settings/",
-        "http://ns.google.com/photos/",
-        "http://ns.adobe.com/lightroom/",
+        "http://ns.adobe.com/xap/1.0/\"",      "http://ns.adobe.com/xap/1.0/'",
+        "http://ns.adobe.com/xap/1.0/mm/",     "http://purl.org/dc/",
+        "http://ns.adobe.com/photoshop/1.0/",  "http://ns.adobe.com/exif/1.0/",
+        "http://ns.adobe.com/tiff/1.0/",       "http://iptc.org/",
+        "http://ns.adobe.com/xap/1.0/rights/", "http://ns.adobe.com/camera-raw-settings/",
+        "http://ns.google.com/photos/",        "http://ns.adobe.com/lightroom/",
     };
     for (const char* ns : kNamespaces) {
         if (packet.contains(ns))
@@ -628,7 +622,7 @@ void Rewrite::decide(QStringList& removed)
             || reference.type == "base")
             imageTargets.insert(reference.to.begin(), reference.to.end());
     }
-    static const std::set<QByteArray> kMetadataTypes = { "Exif", "mime", "uri ", "iptc", "xml " };
+    static const std::set<QByteArray> kMetadataTypes = {"Exif", "mime", "uri ", "iptc", "xml "};
     for (const Item& item : m_meta.items) {
         const bool described = describes.count(item.id) > 0;
         if (!described && !kMetadataTypes.count(item.type))
@@ -748,9 +742,9 @@ QByteArray Rewrite::buildIloc(bool final) const
         std::vector<Extent> extents = location.extents;
         const auto replaced = m_replaced.find(id);
         if (replaced != m_replaced.end()) {
-            const u64 at
-                = final ? (location.method == 0 ? m_appendedAt : m_idatAppendedAt) + m_replacedOffset.at(id) : 0;
-            extents = { Extent { at, u64(replaced->second.size()) } };
+            const u64 at = final ? (location.method == 0 ? m_appendedAt : m_idatAppendedAt) + m_replacedOffset.at(id)
+                                 : 0;
+            extents = {Extent{at, u64(replaced->second.size())}};
         } else {
             for (Extent& extent : extents) {
                 if (!final)
@@ -921,7 +915,7 @@ QByteArray Rewrite::run(QStringList& removed)
             if (location.method == 1) {
                 if (extent.offset > u64(m_meta.idat.size()) || extent.length > u64(m_meta.idat.size()) - extent.offset)
                     refuse(QStringLiteral("an item's data reaches past its area"));
-                m_idatCuts.push_back({ extent.offset, extent.offset + extent.length });
+                m_idatCuts.push_back({extent.offset, extent.offset + extent.length});
                 continue;
             }
             bool placed = false;
@@ -929,7 +923,7 @@ QByteArray Rewrite::run(QStringList& removed)
                 const Box& b = m_top[i];
                 if (b.type == "mdat" && extent.offset >= b.payload && extent.offset <= b.end
                     && extent.length <= b.end - extent.offset) {
-                    m_mdatCuts[i].push_back({ extent.offset, extent.offset + extent.length });
+                    m_mdatCuts[i].push_back({extent.offset, extent.offset + extent.length});
                     placed = true;
                 }
             }
@@ -1022,8 +1016,8 @@ bool HeifBoxRewriter::isHeifFamily(const QByteArray& bytes)
         | u64(quint8(bytes[3]));
     if (size < 16 || size > u64(bytes.size()))
         return false;
-    static const std::set<QByteArray> kBrands
-        = { "mif1", "mif2", "msf1", "heic", "heix", "heim", "heis", "hevc", "hevx", "avif", "avis", "miaf", "avci" };
+    static const std::set<QByteArray> kBrands = {"mif1", "mif2", "msf1", "heic", "heix", "heim", "heis",
+                                                 "hevc", "hevx", "avif", "avis", "miaf", "avci"};
     if (kBrands.count(bytes.mid(8, 4)))
         return true;
     for (u64 at = 16; at + 4 <= size; at += 4) {

@@ -44,8 +44,9 @@ bool photoshopBeyondIptc(const QByteArray& bytes, qsizetype at, qsizetype end)
 
 QString jpegSegmentName(quint8 marker, const QByteArray& bytes, qsizetype at, qsizetype end)
 {
-    const auto is
-        = [&](const char* signature) { return startsWith(bytes, at, end, signature, qsizetype(qstrlen(signature))); };
+    const auto is = [&](const char* signature) {
+        return startsWith(bytes, at, end, signature, qsizetype(qstrlen(signature)));
+    };
     switch (marker) {
     case 0xFE:
         return QStringLiteral("Comment");

@@ -27,8 +27,7 @@ bool xmpKeyMatches(const std::string& candidate, const std::string& key)
 {
     if (keyMatches(candidate, key))
         return true;
-    return startsWith(candidate, key)
-        && (candidate[key.size()] == '[' || candidate[key.size()] == '/');
+    return startsWith(candidate, key) && (candidate[key.size()] == '[' || candidate[key.size()] == '/');
 }
 
 std::shared_ptr<ImageMetadataTag> deepCopy(const ImageMetadataTag& tag)
@@ -177,7 +176,9 @@ void ImageMetadata::Native::removeKeys(const std::vector<std::string>& keys)
     }
     if (!otherKeys.empty()) {
         pseudo.erase(std::remove_if(pseudo.begin(), pseudo.end(),
-                                    [&](const ImageMetadataPseudoEntry& entry) { return otherKeys.matches(entry.key); }),
+                                    [&](const ImageMetadataPseudoEntry& entry) {
+                                        return otherKeys.matches(entry.key);
+                                    }),
                      pseudo.end());
     }
 }

@@ -1,12 +1,12 @@
 #include "platform/ImageSource.h"
 
 #include "diagnostics/Logger.h"
+#include "platform/ResourceLimits.h"
 #include "platform/private/ImageMetadataBuilder.h"
 #include "platform/private/ImageMetadataNative.h"
 #include "platform/private/PlatformLibraries.h"
 #include "platform/private/PngTextChunks.h"
 #include "platform/private/TiffMemoryFile.h"
-#include "platform/ResourceLimits.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -156,7 +156,7 @@ bool readHeif(const QByteArray& bytes, std::vector<Image>& images)
     if (!context
         || heif_context_read_from_memory_without_copy(context.get(), bytes.constData(),
                                                       static_cast<size_t>(bytes.size()), nullptr)
-               .code
+                .code
             != heif_error_Ok)
         return false;
     const int count = heif_context_get_number_of_top_level_images(context.get());
@@ -240,8 +240,8 @@ void readTiffPages(const QByteArray& bytes, std::vector<Image>& images)
         }
         ImageMetadata::Native native;
         try {
-            Exiv2::TiffParser::decode(native.exif, native.iptc, native.xmp,
-                                      reinterpret_cast<const Exiv2::byte*>(data), static_cast<uint32_t>(page.size()));
+            Exiv2::TiffParser::decode(native.exif, native.iptc, native.xmp, reinterpret_cast<const Exiv2::byte*>(data),
+                                      static_cast<uint32_t>(page.size()));
         } catch (const std::exception&) {
             image.readable = false;
         }
@@ -308,7 +308,8 @@ std::unique_ptr<ImageSource> ImageSource::openData(const QByteArray& bytes, cons
 
     if (type == Exiv2::ImageType::bmff) {
         const char* heifMime = heif_get_file_mime_type(reinterpret_cast<const uint8_t*>(impl->bytes.constData()),
-                                                       static_cast<int>(std::min<qsizetype>(impl->bytes.size(), 1 << 20)));
+                                                       static_cast<int>(
+                                                           std::min<qsizetype>(impl->bytes.size(), 1 << 20)));
         if (heifMime && *heifMime)
             impl->mimeType = QString::fromLatin1(heifMime);
         if (readHeif(impl->bytes, impl->images))

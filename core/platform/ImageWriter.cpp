@@ -30,8 +30,8 @@ struct NativeSet
 
 // What keeps a picture looking as it did: always carried over from the input.
 const char* const kKeptKeys[] = {
-    "Exif.Image.Orientation",     "Exif.Image.XResolution",     "Exif.Image.YResolution",
-    "Exif.Image.ResolutionUnit",  "Exif.Photo.PixelXDimension", "Exif.Photo.PixelYDimension",
+    "Exif.Image.Orientation",    "Exif.Image.XResolution",     "Exif.Image.YResolution",
+    "Exif.Image.ResolutionUnit", "Exif.Photo.PixelXDimension", "Exif.Photo.PixelYDimension",
 };
 const char* const kProfileKey = "Exif.Image.InterColorProfile";
 
@@ -71,8 +71,7 @@ void eraseIf(Exiv2::ExifData& exif, const std::function<bool(const Exiv2::Exifda
     }
 }
 
-NativeSet targetMetadata(const NativeSet& original, const ImageWriter::Options& options, bool tiff,
-                         bool keepProfile)
+NativeSet targetMetadata(const NativeSet& original, const ImageWriter::Options& options, bool tiff, bool keepProfile)
 {
     NativeSet target;
     if (options.replaceMetadata) {
@@ -96,9 +95,8 @@ NativeSet targetMetadata(const NativeSet& original, const ImageWriter::Options& 
     if (options.excludeXMP)
         target.xmp.clear();
     if (options.excludeGPS) {
-        eraseIf(target.exif, [](const Exiv2::Exifdatum& d) {
-            return d.groupName() == "GPSInfo" || d.key() == "Exif.Image.GPSTag";
-        });
+        eraseIf(target.exif,
+                [](const Exiv2::Exifdatum& d) { return d.groupName() == "GPSInfo" || d.key() == "Exif.Image.GPSTag"; });
         for (auto it = target.xmp.begin(); it != target.xmp.end();) {
             if (it->key().rfind("Xmp.exif.GPS", 0) == 0)
                 it = target.xmp.erase(it);
@@ -277,7 +275,8 @@ std::optional<QByteArray> rewriteHeif(const QByteArray& bytes, const ImageWriter
     try {
         HeifBoxRewriter::Result result = HeifBoxRewriter::rewrite(bytes, heif);
         if (!result.bytes)
-            setReason(reason, QStringLiteral("the HEIF structure is left as it is, the writer does not rewrite it (")
+            setReason(reason,
+                      QStringLiteral("the HEIF structure is left as it is, the writer does not rewrite it (")
                           + result.reason + QLatin1Char(')'));
         return result.bytes;
     } catch (const std::exception&) {
@@ -335,8 +334,7 @@ std::optional<QByteArray> ImageWriter::copyImage(const QByteArray& bytes, const 
         }
 
         if (HeifBoxRewriter::isHeifFamily(bytes))
-            return rewriteHeif(bytes, options, original, targetMetadata(original, options, false, true), false,
-                               reason);
+            return rewriteHeif(bytes, options, original, targetMetadata(original, options, false, true), false, reason);
         if (!lossless) {
             const NativeSet target = targetMetadata(original, options, false, true);
             ImageReencoder::Blobs blobs{exifBlob(target.exif), xmpBlob(target.xmp), true};
@@ -377,8 +375,9 @@ std::optional<QByteArray> ImageWriter::copyImage(const QByteArray& bytes, const 
         } else {
             image = openBytes(working);
             if (!image) {
-                setReason(reason, unchanged ? QStringLiteral("not an image Exiv2 can read")
-                                            : QStringLiteral("the stripped file cannot be read"));
+                setReason(reason,
+                          unchanged ? QStringLiteral("not an image Exiv2 can read")
+                                    : QStringLiteral("the stripped file cannot be read"));
                 return std::nullopt;
             }
             image->readMetadata();

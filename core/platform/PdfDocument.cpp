@@ -50,8 +50,8 @@ std::string formatPdfDate(const QDateTime& value)
     const QDate date = value.date();
     const QTime time = value.time();
     const int offsetSeconds = value.offsetFromUtc();
-    return QUtil::qpdf_time_to_pdf_time(QUtil::QPDFTime(
-        date.year(), date.month(), date.day(), time.hour(), time.minute(), time.second(), -offsetSeconds / 60));
+    return QUtil::qpdf_time_to_pdf_time(QUtil::QPDFTime(date.year(), date.month(), date.day(), time.hour(),
+                                                        time.minute(), time.second(), -offsetSeconds / 60));
 }
 
 QString fromStd(const std::string& text)

@@ -22,8 +22,8 @@ public:
     // Opens `path` (an encrypted file only with the empty user password).
     // On failure answers none and, when given, fills `failure` and `reason`
     // (the library's message, free of metadata values).
-    static std::unique_ptr<PdfDocument> open(
-        const QString& path, OpenFailure* failure = nullptr, QString* reason = nullptr);
+    static std::unique_ptr<PdfDocument> open(const QString& path, OpenFailure* failure = nullptr,
+                                             QString* reason = nullptr);
     ~PdfDocument();
 
     // The trailer's information dictionary, key (without slash) -> value:

@@ -11,10 +11,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <utility>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -26,8 +26,9 @@ QString errnoText(const char* what)
 bool writeFully(int fd, const char* data, qint64 size)
 {
     while (size > 0) {
-        const ssize_t n
-            = FaultInjection::fail(FaultInjection::Point::Write) ? -1 : ::write(fd, data, static_cast<size_t>(size));
+        const ssize_t n = FaultInjection::fail(FaultInjection::Point::Write)
+            ? -1
+            : ::write(fd, data, static_cast<size_t>(size));
         if (n < 0) {
             if (errno == EINTR)
                 continue;

@@ -2,15 +2,15 @@
 
 #include "CommandLineOptions.h"
 #include "InputNormaliser.h"
-#include "handlers/MetaFileFactory.h"
 #include "engine/LogInfo.h"
 #include "engine/Settings.h"
 #include "engine/UserDefaults.h"
+#include "handlers/MetaFileFactory.h"
 #include "model/MetaFile.h"
-#include "platform/private/ImageLeftoverStripper.h"
 #include "platform/ImageSource.h"
 #include "platform/ImageWriter.h"
 #include "platform/PdfDocument.h"
+#include "platform/private/ImageLeftoverStripper.h"
 #include "platform/private/TiffPageRebuilder.h"
 
 #include <QByteArray>
@@ -82,7 +82,7 @@ void FuzzEntryPoints::setUp(bool silenceStandardOutput)
     static QTemporaryDir root(QDir::tempPath() + QStringLiteral("/nixora-fuzz-XXXXXX"));
     scratch() = root.path() + QStringLiteral("/work");
     QDir().mkpath(scratch());
-    for (const char* name : { "HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "TMPDIR" }) {
+    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "TMPDIR"}) {
         const QString folder = root.path() + QLatin1Char('/') + QString::fromLatin1(name);
         QDir().mkpath(folder);
         qputenv(name, QFile::encodeName(folder));
@@ -100,18 +100,10 @@ void FuzzEntryPoints::setUp(bool silenceStandardOutput)
 const std::vector<FuzzEntryPoints::Target>& FuzzEntryPoints::targets()
 {
     static const std::vector<Target> all = {
-        { "leftover_walkers", leftoverWalkers },
-        { "image_jpeg", imageClearAll },
-        { "image_png", imageClearAll },
-        { "image_tiff", imageClearAll },
-        { "image_webp", imageClearAll },
-        { "image_heif", imageClearAll },
-        { "tiff_rebuilder", tiffRebuilder },
-        { "pdf_clearing", pdfClearing },
-        { "metadata_tree", metadataTree },
-        { "settings_store", settingsStore },
-        { "activity_log", activityLog },
-        { "command_line", commandLine },
+        {"leftover_walkers", leftoverWalkers}, {"image_jpeg", imageClearAll}, {"image_png", imageClearAll},
+        {"image_tiff", imageClearAll},         {"image_webp", imageClearAll}, {"image_heif", imageClearAll},
+        {"tiff_rebuilder", tiffRebuilder},     {"pdf_clearing", pdfClearing}, {"metadata_tree", metadataTree},
+        {"settings_store", settingsStore},     {"activity_log", activityLog}, {"command_line", commandLine},
     };
     return all;
 }
@@ -124,10 +116,10 @@ void FuzzEntryPoints::leftoverWalkers(const uint8_t* data, size_t size)
     all.xmp = true;
     all.colorProfile = true;
     all.pngExif = true;
-    all.pngTextKeywords = { QByteArrayLiteral("Author"), QByteArrayLiteral("Comment") };
+    all.pngTextKeywords = {QByteArrayLiteral("Author"), QByteArrayLiteral("Comment")};
     ImageLeftoverStripper::Options extended;
     extended.extendedXmp = true;
-    for (const auto& options : { all, extended }) {
+    for (const auto& options : {all, extended}) {
         (void)ImageLeftoverStripper::strip(bytes, options);
         (void)ImageLeftoverStripper::stripJpeg(bytes, options);
         (void)ImageLeftoverStripper::stripPng(bytes, options);
@@ -172,7 +164,7 @@ void FuzzEntryPoints::tiffRebuilder(const uint8_t* data, size_t size)
     const QByteArray bytes = bytesOf(data, size);
     (void)TiffPageRebuilder::pageCount(bytes);
     TiffPageRebuilder::Options options;
-    options.namePatterns = { QStringLiteral("*gps*"), QStringLiteral("Artist") };
+    options.namePatterns = {QStringLiteral("*gps*"), QStringLiteral("Artist")};
     (void)TiffPageRebuilder::rebuild(bytes, options);
     options.everything = true;
     options.colorProfile = true;

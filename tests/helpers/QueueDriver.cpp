@@ -77,9 +77,9 @@ int main(int argc, char** argv)
     const qint64 elapsed = timer.elapsed();
 
     std::printf("cleaned=%d unchanged=%d total=%d ms=%lld\n", totals.cleaned, totals.unchanged, totals.total,
-        static_cast<long long>(elapsed));
+                static_cast<long long>(elapsed));
     if (const auto folder = settings.activityLogsFolder())
-        std::printf(
-            "log=%s/%s\n", folder->toLocal8Bit().constData(), queue->logInfo().fileName().toLocal8Bit().constData());
+        std::printf("log=%s/%s\n", folder->toLocal8Bit().constData(),
+                    queue->logInfo().fileName().toLocal8Bit().constData());
     return 0;
 }

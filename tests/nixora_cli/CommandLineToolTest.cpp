@@ -75,7 +75,8 @@ TEST(CommandLineToolTest, VersionAndUnknownOptionLines)
         {{QStringLiteral("-x"), QStringLiteral("-v"), photo}, QStringLiteral("Unknown option: -x\n") + versionLine()},
         {{QStringLiteral("-b"), QStringLiteral("-v"), photo}, versionLine()},
         {{QStringLiteral("-b")}, QString()},
-        {{QStringLiteral("-x"), QStringLiteral("--help")}, QStringLiteral("Unknown option: -x\nUnknown option: --help\n")},
+        {{QStringLiteral("-x"), QStringLiteral("--help")},
+         QStringLiteral("Unknown option: -x\nUnknown option: --help\n")},
     };
     for (const Case& c : cases) {
         const auto result = runCli(c.arguments, dir.path());
@@ -130,7 +131,8 @@ TEST(CommandLineToolTest, PrintModeNeitherBacksUpNorCleans)
     QTemporaryDir dir;
     const QString photo = copyData(QStringLiteral("images/DSCN0010.jpg"), dir.path(), QStringLiteral("x.jpg"));
     const auto before = snapshot(dir.path());
-    const auto result = runCli({QStringLiteral("-p"), QStringLiteral("-b"), QStringLiteral("-k"), QStringLiteral("gps"), photo});
+    const auto result = runCli(
+        {QStringLiteral("-p"), QStringLiteral("-b"), QStringLiteral("-k"), QStringLiteral("gps"), photo});
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_TRUE(result.out.startsWith(photo + QStringLiteral(":\n")));
     EXPECT_FALSE(result.out.contains(QStringLiteral("Hashes")));
@@ -259,8 +261,8 @@ TEST(CommandLineToolTest, ExitStatusIsOneWhenTheCleanedFileCannotBeWritten)
             }
         } unlock{dir.path()};
         if (row.lockFolder && ::geteuid() == 0) {
-            unlock.immutable =
-                testsupport::run(QStringLiteral("chattr"), {QStringLiteral("+i"), dir.path()}).exitCode == 0;
+            unlock.immutable = testsupport::run(QStringLiteral("chattr"), {QStringLiteral("+i"), dir.path()}).exitCode
+                == 0;
             if (!unlock.immutable) {
                 std::printf("chattr +i does not work here: the read-only folder row is left out\n");
                 continue;
@@ -286,12 +288,15 @@ TEST(CommandLineToolTest, ClosedOutputDoesNotStopTheRun)
     QTemporaryDir dir;
     QStringList quoted;
     for (const char* name : {"1.jpg", "2.jpg", "3.jpg"})
-        quoted << QLatin1Char('\'') + copyData(QStringLiteral("images/DSCN0010.jpg"), dir.path(), QString::fromUtf8(name))
+        quoted << QLatin1Char('\'')
+                + copyData(QStringLiteral("images/DSCN0010.jpg"), dir.path(), QString::fromUtf8(name))
                 + QLatin1Char('\'');
     const QByteArray original = readAll(testsupport::dataPath(QStringLiteral("images/DSCN0010.jpg")));
     // The reader leaves after the first byte; the tool must still clean every file.
     const auto result = testsupport::run(QStringLiteral("/bin/sh"),
-        {QStringLiteral("-c"), QStringLiteral("'%1' %2 | head -c 1 >/dev/null").arg(QStringLiteral(NIXORA_CLI_PATH), quoted.join(QLatin1Char(' ')))});
+                                         {QStringLiteral("-c"),
+                                          QStringLiteral("'%1' %2 | head -c 1 >/dev/null")
+                                              .arg(QStringLiteral(NIXORA_CLI_PATH), quoted.join(QLatin1Char(' ')))});
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_NE(readAll(dir.filePath(QStringLiteral("3.jpg"))), original);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 3);

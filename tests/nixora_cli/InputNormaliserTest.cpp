@@ -37,7 +37,8 @@ TEST(InputNormaliserTest, ExpandsTildeForOwnAndNamedUsers)
 {
     const QString cwd = QStringLiteral("/work");
     const QString home = QDir::homePath();
-    EXPECT_EQ(InputNormaliser::normalise(QStringLiteral("~/a.jpg"), cwd), InputNormaliser::standardise(home + QStringLiteral("/a.jpg")));
+    EXPECT_EQ(InputNormaliser::normalise(QStringLiteral("~/a.jpg"), cwd),
+              InputNormaliser::standardise(home + QStringLiteral("/a.jpg")));
     EXPECT_EQ(InputNormaliser::normalise(QStringLiteral("~"), cwd), InputNormaliser::standardise(home));
 
     const passwd* me = getpwuid(getuid());

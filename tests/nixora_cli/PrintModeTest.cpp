@@ -38,10 +38,11 @@ TEST(PrintMode, LayoutByNumberOfTopLevelProperties)
     MetaPropertyList two;
     two.push_back(image(QStringLiteral("Image #0"), QStringLiteral("Canon")));
     two.push_back(image(QStringLiteral("Image #1"), QStringLiteral("Nikon")));
-    EXPECT_EQ(printed(two), QStringLiteral("Image #0:\n"
-                                           "Image #0: {\n  Make: Canon\n}\n"
-                                           "Image #1:\n"
-                                           "Image #1: {\n  Make: Nikon\n}\n"));
+    EXPECT_EQ(printed(two),
+              QStringLiteral("Image #0:\n"
+                             "Image #0: {\n  Make: Canon\n}\n"
+                             "Image #1:\n"
+                             "Image #1: {\n  Make: Nikon\n}\n"));
 }
 
 TEST(PrintModeCli, PrintsOnlyAndIgnoresBackupAndKeys)
@@ -50,8 +51,8 @@ TEST(PrintModeCli, PrintsOnlyAndIgnoresBackupAndKeys)
     const QString photo = copyData(QStringLiteral("images/DSCN0010.jpg"), dir.path());
     const QByteArray before = readAll(photo);
 
-    const ProcessResult result =
-        runCli({QStringLiteral("-p"), QStringLiteral("-b"), QStringLiteral("-k"), QStringLiteral("gps"), photo});
+    const ProcessResult result = runCli(
+        {QStringLiteral("-p"), QStringLiteral("-b"), QStringLiteral("-k"), QStringLiteral("gps"), photo});
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_TRUE(result.out.startsWith(photo + QStringLiteral(":\n"))) << result.out.toStdString();
     EXPECT_FALSE(result.out.contains(QStringLiteral("removed: ")));
@@ -75,9 +76,10 @@ TEST(PrintModeCli, NothingReadableGivesNoProperties)
         if (line.endsWith(QLatin1Char(':')) || line == QLatin1String("No properties."))
             ours << line;
     }
-    EXPECT_EQ(ours, (QStringList{office + QLatin1Char(':'), QStringLiteral("No properties."),
-                                 missing + QLatin1Char(':'), QStringLiteral("No properties."),
-                                 office + QLatin1Char(':'), QStringLiteral("No properties.")}));
+    EXPECT_EQ(ours,
+              (QStringList{office + QLatin1Char(':'), QStringLiteral("No properties."), missing + QLatin1Char(':'),
+                           QStringLiteral("No properties."), office + QLatin1Char(':'),
+                           QStringLiteral("No properties.")}));
 }
 
 TEST(PrintModeCli, EverySampleOnceOrTwiceWithoutCrash)
@@ -111,12 +113,11 @@ TEST(PrintModeCli, PhotoTreeIsReadable)
     ASSERT_GE(lines.size(), 3);
     EXPECT_EQ(lines[0], photo + QLatin1Char(':'));
     EXPECT_EQ(lines[1], QStringLiteral("Image #0: {")); // one image: no header
-    for (const QString& expected : {QString::fromUtf8("  GPS Latitude: 43° 28' 2.81\" N"),
-                                    QString::fromUtf8("  GPS Longitude: 11° 53' 6.46\" E"),
-                                    QStringLiteral("  Make: NIKON"), QStringLiteral("  Exposure Program: Normal program"),
-                                    QStringLiteral("  Metering Mode: Pattern"),
-                                    QStringLiteral("  GPS Altitude Ref: Above sea level"),
-                                    QStringLiteral("  Resolution Unit: Inches"), QStringLiteral("}")}) {
+    for (const QString& expected :
+         {QString::fromUtf8("  GPS Latitude: 43° 28' 2.81\" N"), QString::fromUtf8("  GPS Longitude: 11° 53' 6.46\" E"),
+          QStringLiteral("  Make: NIKON"), QStringLiteral("  Exposure Program: Normal program"),
+          QStringLiteral("  Metering Mode: Pattern"), QStringLiteral("  GPS Altitude Ref: Above sea level"),
+          QStringLiteral("  Resolution Unit: Inches"), QStringLiteral("}")}) {
         EXPECT_TRUE(lines.contains(expected)) << expected.toStdString();
     }
 }

@@ -14,8 +14,9 @@ namespace testsupport {
 
 ExifFields exiftoolFields(const QString& path)
 {
-    const ProcessResult result = run(QStringLiteral("exiftool"), {QStringLiteral("-a"), QStringLiteral("-G1"),
-                                                                 QStringLiteral("-s"), QStringLiteral("-m"), path});
+    const ProcessResult result = run(QStringLiteral("exiftool"),
+                                     {QStringLiteral("-a"), QStringLiteral("-G1"), QStringLiteral("-s"),
+                                      QStringLiteral("-m"), path});
     ExifFields fields;
     static const QRegularExpression line(QStringLiteral("^\\[([^\\]]+)\\]\\s+(\\S+)\\s*: ?(.*)$"));
     for (const QString& text : result.out.split(QLatin1Char('\n'))) {
@@ -59,32 +60,56 @@ bool allowedAfterClearAll(const QString& key, bool reencoded)
     const QString name = fieldName(key);
     // The fixed fields libexif adds to every Exif block libvips writes.
     static const QStringList libexifDefaults = {QStringLiteral("ExifVersion"), QStringLiteral("FlashpixVersion"),
-                                                QStringLiteral("ColorSpace"), QStringLiteral("ComponentsConfiguration")};
+                                                QStringLiteral("ColorSpace"),
+                                                QStringLiteral("ComponentsConfiguration")};
     if (reencoded && group == QStringLiteral("ExifIFD") && libexifDefaults.contains(name))
         return true;
     if (isDerivedField(key))
         return !name.startsWith(QStringLiteral("GPS"));
     // Structure of the file: HEIF boxes as libvips writes them, WebP chunks, JFIF.
-    static const QStringList freeGroups = {QStringLiteral("JFIF"),     QStringLiteral("RIFF"),
-                                           QStringLiteral("Adobe"),    QStringLiteral("PNG-pHYs"),
+    static const QStringList freeGroups = {QStringLiteral("JFIF"),      QStringLiteral("RIFF"),
+                                           QStringLiteral("Adobe"),     QStringLiteral("PNG-pHYs"),
                                            QStringLiteral("QuickTime"), QStringLiteral("Meta"),
                                            QStringLiteral("HEIC")};
     if (freeGroups.contains(group) || isProfileField(key) || key == QStringLiteral("XMP-tiff:Orientation")
         || key == QStringLiteral("XMP-x:XMPToolkit"))
         return true;
     static const QStringList shown = {
-        QStringLiteral("Orientation"),    QStringLiteral("XResolution"),     QStringLiteral("YResolution"),
-        QStringLiteral("ResolutionUnit"), QStringLiteral("ExifImageWidth"),  QStringLiteral("ExifImageHeight"),
-        QStringLiteral("SubfileType"),    QStringLiteral("ImageWidth"),      QStringLiteral("ImageHeight"),
-        QStringLiteral("BitsPerSample"),  QStringLiteral("Compression"),     QStringLiteral("PhotometricInterpretation"),
-        QStringLiteral("FillOrder"),      QStringLiteral("StripOffsets"),    QStringLiteral("SamplesPerPixel"),
-        QStringLiteral("RowsPerStrip"),   QStringLiteral("StripByteCounts"), QStringLiteral("PlanarConfiguration"),
-        QStringLiteral("PageNumber"),     QStringLiteral("WhitePoint"),      QStringLiteral("PrimaryChromaticities"),
-        QStringLiteral("BitDepth"),       QStringLiteral("ColorType"),       QStringLiteral("Filter"),
-        QStringLiteral("Interlace"),      QStringLiteral("YCbCrPositioning"), QStringLiteral("YCbCrSubSampling"),
-        QStringLiteral("ExtraSamples"),   QStringLiteral("Predictor"),       QStringLiteral("SampleFormat"),
-        QStringLiteral("ReferenceBlackWhite"), QStringLiteral("ColorMap"),   QStringLiteral("SRGBRendering"),
-        QStringLiteral("Gamma"),          QStringLiteral("Palette"),
+        QStringLiteral("Orientation"),
+        QStringLiteral("XResolution"),
+        QStringLiteral("YResolution"),
+        QStringLiteral("ResolutionUnit"),
+        QStringLiteral("ExifImageWidth"),
+        QStringLiteral("ExifImageHeight"),
+        QStringLiteral("SubfileType"),
+        QStringLiteral("ImageWidth"),
+        QStringLiteral("ImageHeight"),
+        QStringLiteral("BitsPerSample"),
+        QStringLiteral("Compression"),
+        QStringLiteral("PhotometricInterpretation"),
+        QStringLiteral("FillOrder"),
+        QStringLiteral("StripOffsets"),
+        QStringLiteral("SamplesPerPixel"),
+        QStringLiteral("RowsPerStrip"),
+        QStringLiteral("StripByteCounts"),
+        QStringLiteral("PlanarConfiguration"),
+        QStringLiteral("PageNumber"),
+        QStringLiteral("WhitePoint"),
+        QStringLiteral("PrimaryChromaticities"),
+        QStringLiteral("BitDepth"),
+        QStringLiteral("ColorType"),
+        QStringLiteral("Filter"),
+        QStringLiteral("Interlace"),
+        QStringLiteral("YCbCrPositioning"),
+        QStringLiteral("YCbCrSubSampling"),
+        QStringLiteral("ExtraSamples"),
+        QStringLiteral("Predictor"),
+        QStringLiteral("SampleFormat"),
+        QStringLiteral("ReferenceBlackWhite"),
+        QStringLiteral("ColorMap"),
+        QStringLiteral("SRGBRendering"),
+        QStringLiteral("Gamma"),
+        QStringLiteral("Palette"),
     };
     const bool structural = group.startsWith(QStringLiteral("IFD")) || group == QStringLiteral("ExifIFD")
         || group == QStringLiteral("PNG");

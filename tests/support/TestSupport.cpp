@@ -18,8 +18,7 @@ QString dataPath(const QString& relative)
 
 QString copyData(const QString& relative, const QString& folder, const QString& newName)
 {
-    const QString target =
-        folder + QLatin1Char('/') + (newName.isEmpty() ? QFileInfo(relative).fileName() : newName);
+    const QString target = folder + QLatin1Char('/') + (newName.isEmpty() ? QFileInfo(relative).fileName() : newName);
     QFile::remove(target);
     QFile::copy(dataPath(relative), target);
     QFile(target).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);

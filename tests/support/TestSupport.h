@@ -34,7 +34,6 @@ bool writeAll(const QString& path, const QByteArray& bytes);
 ImageMetadataTagRef makeTag(const QString& prefix, const QString& name,
                             ImageMetadataTag::Type type = ImageMetadataTag::Type::String, const QString& text = {});
 
-
 // Runs `action` with the process's standard output sent to a temporary file
 // and answers what it wrote (C stdio and file descriptor 1 alike).
 QString captureStdout(const std::function<void()>& action);

@@ -25,7 +25,9 @@ constexpr char kAdobe[] = "Adobe";
 bool keepJpegSegment(quint8 marker, const QByteArray& bytes, qsizetype at, qsizetype end,
                      const ImageLeftoverStripper::Options& options)
 {
-    const auto is = [&](const char* signature, qsizetype length) { return hasPrefix(bytes, at, end, signature, length); };
+    const auto is = [&](const char* signature, qsizetype length) {
+        return hasPrefix(bytes, at, end, signature, length);
+    };
     switch (marker) {
     case 0xE0:
         return !options.everything || is(kJfif, sizeof kJfif - 1);
@@ -163,8 +165,8 @@ std::optional<QByteArray> ImageLeftoverStripper::stripPng(const QByteArray& byte
         const qsizetype dataAt = pos + 8;
         const qsizetype end = dataAt + qsizetype(length) + 4;
         bool keep = true;
-        if (type == "tEXt" || type == "zTXt" || type == "iTXt" || type == "tIME" || type == "eXIf"
-            || type == "caBX" || type == "dSIG")
+        if (type == "tEXt" || type == "zTXt" || type == "iTXt" || type == "tIME" || type == "eXIf" || type == "caBX"
+            || type == "dSIG")
             keep = !options.everything;
         if (type == "iTXt" && options.xmp
             && hasPrefix(bytes, dataAt, dataAt + qsizetype(length), "XML:com.adobe.xmp\0", 18))

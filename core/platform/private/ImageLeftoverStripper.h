@@ -15,11 +15,11 @@ class ImageLeftoverStripper
 public:
     struct Options
     {
-        bool xmp = false;          // standard and Extended XMP
-        bool extendedXmp = false;  // Extended XMP only, when the main packet is written anew
-        bool everything = false;   // every leftover listed above
+        bool xmp = false; // standard and Extended XMP
+        bool extendedXmp = false; // Extended XMP only, when the main packet is written anew
+        bool everything = false; // every leftover listed above
         bool colorProfile = false; // ICC profile segments / iCCP
-        bool pngExif = false;      // PNG eXIf chunk (its content is rewritten elsewhere)
+        bool pngExif = false; // PNG eXIf chunk (its content is rewritten elsewhere)
         QSet<QByteArray> pngTextKeywords; // PNG text chunks to drop, by keyword
     };
 

@@ -500,12 +500,12 @@ private:
             const QString groupKey = QStringLiteral("Exif.") + qs(group) + QStringLiteral(".*");
             if (!keys.contains(groupKey))
                 keys.append(groupKey);
-            const QString fieldName
-                = group == mainGroup ? qs(datum.tagName()) : qs(group) + QLatin1Char('.') + qs(datum.tagName());
+            const QString fieldName = group == mainGroup ? qs(datum.tagName())
+                                                         : qs(group) + QLatin1Char('.') + qs(datum.tagName());
             fields.append({fieldName, makeText(exifText(datum))});
         }
-        auto tag = makeTag(QStringLiteral("MakerNotes"), mainGroup.empty() ? QStringLiteral("MakerNote") : qs(mainGroup),
-                           Type::Structure);
+        auto tag = makeTag(QStringLiteral("MakerNotes"),
+                           mainGroup.empty() ? QStringLiteral("MakerNote") : qs(mainGroup), Type::Structure);
         tag->fields = std::move(fields);
         tag->nativeKeys << QStringLiteral("Exif.Photo.MakerNote") << QStringLiteral("Exif.MakerNote.*") << keys;
         m_out.add(tag, false);
@@ -603,9 +603,10 @@ void convertIptc(const Exiv2::IptcData& iptc, TagList& out)
         const std::string key = datum.key();
         const std::string dataset = datum.tagName();
         const QString text = qs(trimmed(datum.toString()));
-        const IptcMapping* mapping = datum.record() == Exiv2::IptcDataSets::application2 ? iptcMapping(dataset) : nullptr;
-        if (key == "Iptc.Application2.TimeCreated" && iptc.findKey(Exiv2::IptcKey("Iptc.Application2.DateCreated"))
-                != iptc.end())
+        const IptcMapping* mapping = datum.record() == Exiv2::IptcDataSets::application2 ? iptcMapping(dataset)
+                                                                                         : nullptr;
+        if (key == "Iptc.Application2.TimeCreated"
+            && iptc.findKey(Exiv2::IptcKey("Iptc.Application2.DateCreated")) != iptc.end())
             continue;
         if (!mapping) {
             // No XMP counterpart: kept under the IIM group.

@@ -28,7 +28,7 @@ inline constexpr const char* pngTextPrefix = "PNG.Text.";
 // of the file as read to know which ones must go.
 struct ImageMetadataPseudoEntry
 {
-    std::string key;   // pseudo key, e.g. "PNG.Text.Author"
+    std::string key; // pseudo key, e.g. "PNG.Text.Author"
     std::string value; // the text as read
 };
 

@@ -85,8 +85,9 @@ std::optional<QByteArray> ImageReencoder::reencode(const QByteArray& bytes, cons
             return std::nullopt;
         }
         image = image.copy();
-        static const char* const kept[] = {"orientation", "page-height", "n-pages", "delay", "loop", "gif-delay",
-                                           "gif-loop", "resolution-unit", "background", "palette-bit-depth"};
+        static const char* const kept[] = {"orientation", "page-height",      "n-pages",  "delay",
+                                           "loop",        "gif-delay",        "gif-loop", "resolution-unit",
+                                           "background",  "palette-bit-depth"};
         char** fields = vips_image_get_fields(image.get_image());
         for (char** field = fields; field && *field; ++field) {
             const std::string name = *field;

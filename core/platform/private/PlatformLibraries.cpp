@@ -2,8 +2,8 @@
 
 #include <exiv2/exiv2.hpp>
 #include <lcms2.h>
-#include <vips/vips8>
 #include <tiffio.h>
+#include <vips/vips8>
 
 #include <mutex>
 

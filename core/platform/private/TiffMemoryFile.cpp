@@ -57,7 +57,9 @@ int memMap(thandle_t, tdata_t*, toff_t*)
     return 0;
 }
 
-void memUnmap(thandle_t, tdata_t, toff_t) {}
+void memUnmap(thandle_t, tdata_t, toff_t)
+{
+}
 
 } // namespace
 

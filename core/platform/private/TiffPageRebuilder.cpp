@@ -12,11 +12,11 @@
 
 namespace {
 
-void quiet(const char*, const char*, va_list) {}
+void quiet(const char*, const char*, va_list)
+{
+}
 
-
-template <typename T>
-void copyScalar(TIFF* in, TIFF* out, ttag_t tag)
+template <typename T> void copyScalar(TIFF* in, TIFF* out, ttag_t tag)
 {
     T value{};
     if (TIFFGetField(in, tag, &value))
@@ -101,11 +101,16 @@ bool copyPage(TIFF* in, TIFF* out, const TiffPageRebuilder::Options& options, QS
         copyCountedBlob(in, out, TIFFTAG_ICCPROFILE);
     if (!options.everything) {
         static const std::pair<ttag_t, const char*> descriptive[] = {
-            {TIFFTAG_DOCUMENTNAME, "DocumentName"}, {TIFFTAG_IMAGEDESCRIPTION, "ImageDescription"},
-            {TIFFTAG_MAKE, "Make"},                 {TIFFTAG_MODEL, "Model"},
-            {TIFFTAG_PAGENAME, "PageName"},         {TIFFTAG_SOFTWARE, "Software"},
-            {TIFFTAG_DATETIME, "DateTime"},         {TIFFTAG_ARTIST, "Artist"},
-            {TIFFTAG_HOSTCOMPUTER, "HostComputer"}, {TIFFTAG_COPYRIGHT, "Copyright"},
+            {TIFFTAG_DOCUMENTNAME, "DocumentName"},
+            {TIFFTAG_IMAGEDESCRIPTION, "ImageDescription"},
+            {TIFFTAG_MAKE, "Make"},
+            {TIFFTAG_MODEL, "Model"},
+            {TIFFTAG_PAGENAME, "PageName"},
+            {TIFFTAG_SOFTWARE, "Software"},
+            {TIFFTAG_DATETIME, "DateTime"},
+            {TIFFTAG_ARTIST, "Artist"},
+            {TIFFTAG_HOSTCOMPUTER, "HostComputer"},
+            {TIFFTAG_COPYRIGHT, "Copyright"},
         };
         for (const auto& [tag, name] : descriptive) {
             if (!WildcardMatcher::matchesAny(QString::fromLatin1(name), options.namePatterns))

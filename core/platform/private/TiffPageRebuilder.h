@@ -16,10 +16,10 @@ class TiffPageRebuilder
 public:
     struct Options
     {
-        bool everything = false;    // drop every descriptive tag
-        bool colorProfile = false;  // drop the ICC profile too
-        bool xmp = false;           // drop the XMP packet
-        QStringList namePatterns;   // descriptive tags to drop (wildcards, any case)
+        bool everything = false; // drop every descriptive tag
+        bool colorProfile = false; // drop the ICC profile too
+        bool xmp = false; // drop the XMP packet
+        QStringList namePatterns; // descriptive tags to drop (wildcards, any case)
     };
 
     static std::optional<QByteArray> rebuild(const QByteArray& bytes, const Options& options,

@@ -155,9 +155,9 @@ private Q_SLOTS:
         QVERIFY(file.open(QIODevice::ReadOnly));
         file.seek(start);
         const QString written = QString::fromUtf8(file.readAll());
-        QStringList expected {QStringLiteral("AppDelegate : -> Log File location: ") + *log,
-                              QStringLiteral("-> Launched with userInfo [isDefaultLaunch: %1]")
-                                  .arg(fromContextMenu ? QStringLiteral("false") : QStringLiteral("true"))};
+        QStringList expected{QStringLiteral("AppDelegate : -> Log File location: ") + *log,
+                             QStringLiteral("-> Launched with userInfo [isDefaultLaunch: %1]")
+                                 .arg(fromContextMenu ? QStringLiteral("false") : QStringLiteral("true"))};
         if (fromContextMenu)
             expected << QStringLiteral("-> Launched from context menu service.");
         expected << QStringLiteral("-> Supported SOURCE: [\"jpeg\", \"jpg\", ")
@@ -169,7 +169,8 @@ private Q_SLOTS:
         qsizetype at = 0;
         for (const QString& line : expected) {
             const qsizetype found = written.indexOf(line, at);
-            QVERIFY2(found >= 0, qPrintable(QStringLiteral("missing or out of order: ") + line + QLatin1Char('\n') + written));
+            QVERIFY2(found >= 0,
+                     qPrintable(QStringLiteral("missing or out of order: ") + line + QLatin1Char('\n') + written));
             at = found + line.size();
         }
         QCOMPARE(written.contains(QStringLiteral("-> Launched from context menu service.")), fromContextMenu);
@@ -180,10 +181,10 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<bool>("allowAppIcon");
         QTest::addColumn<bool>("delivered");
-        QTest::newRow("plain") << QStringList {QStringLiteral("a.jpg"), QStringLiteral("sub/b.png")} << true << true;
-        QTest::newRow("plain, dock path off") << QStringList {QStringLiteral("a.jpg")} << false << false;
+        QTest::newRow("plain") << QStringList{QStringLiteral("a.jpg"), QStringLiteral("sub/b.png")} << true << true;
+        QTest::newRow("plain, dock path off") << QStringList{QStringLiteral("a.jpg")} << false << false;
         QTest::newRow("file manager action, dock path off")
-            << QStringList {QStringLiteral("--context-menu"), QStringLiteral("a.jpg")} << false << true;
+            << QStringList{QStringLiteral("--context-menu"), QStringLiteral("a.jpg")} << false << true;
     }
 
     void secondStartHandsItsFilesToTheRunningWindow()
@@ -241,7 +242,8 @@ private Q_SLOTS:
         QTest::qWait(100);
         QCOMPARE(received.size(), 0);
         // The socket and its folder are the user's alone.
-        QCOMPARE(QFileInfo(server.socketPath()).permissions() & (QFile::ReadOther | QFile::WriteOther | QFile::ReadGroup | QFile::WriteGroup),
+        QCOMPARE(QFileInfo(server.socketPath()).permissions()
+                     & (QFile::ReadOther | QFile::WriteOther | QFile::ReadGroup | QFile::WriteGroup),
                  QFileDevice::Permissions());
     }
 
@@ -266,13 +268,14 @@ private Q_SLOTS:
         QTest::addColumn<bool>("contextMenu");
         const QString cwd = QStringLiteral("/work/dir");
         QTest::newRow("relative and absolute")
-            << QStringList {QStringLiteral("a.jpg"), QStringLiteral("../b.png"), QStringLiteral("/c.tif")}
-            << QStringList {QStringLiteral("/work/dir/a.jpg"), QStringLiteral("/work/b.png"), QStringLiteral("/c.tif")} << false;
+            << QStringList{QStringLiteral("a.jpg"), QStringLiteral("../b.png"), QStringLiteral("/c.tif")}
+            << QStringList{QStringLiteral("/work/dir/a.jpg"), QStringLiteral("/work/b.png"), QStringLiteral("/c.tif")}
+            << false;
         QTest::newRow("file manager action, names after --")
-            << QStringList {QStringLiteral("--context-menu"), QStringLiteral("--"), QStringLiteral("-odd.jpg")}
-            << QStringList {QStringLiteral("/work/dir/-odd.jpg")} << true;
-        QTest::newRow("file URI") << QStringList {QStringLiteral("file:///pics/a%20b.jpg")}
-                                  << QStringList {QStringLiteral("/pics/a b.jpg")} << false;
+            << QStringList{QStringLiteral("--context-menu"), QStringLiteral("--"), QStringLiteral("-odd.jpg")}
+            << QStringList{QStringLiteral("/work/dir/-odd.jpg")} << true;
+        QTest::newRow("file URI") << QStringList{QStringLiteral("file:///pics/a%20b.jpg")}
+                                  << QStringList{QStringLiteral("/pics/a b.jpg")} << false;
     }
 
     void commandLine()
@@ -291,7 +294,7 @@ private Q_SLOTS:
         QVERIFY(!LaunchRequest::fromMessage(R"({"files":["relative.jpg"],"contextMenu":false})"));
         QVERIFY(!LaunchRequest::fromMessage(R"({"files":"/a.jpg","contextMenu":false})"));
         const auto good = LaunchRequest::fromMessage(R"({"files":["/a.jpg"],"contextMenu":true})");
-        QVERIFY(good && good->fromContextMenu && good->files == QStringList {QStringLiteral("/a.jpg")});
+        QVERIFY(good && good->fromContextMenu && good->files == QStringList{QStringLiteral("/a.jpg")});
     }
 
     void folderWalk()
@@ -306,13 +309,14 @@ private Q_SLOTS:
 
         const auto flat = RSOpenPanel::contents(root, false);
         QVERIFY(flat);
-        QCOMPARE(paths(*flat), (QStringList {root + QStringLiteral("/a.jpg"), root + QStringLiteral("/sub"),
-                                             root + QStringLiteral("/sub2")}));
+        QCOMPARE(paths(*flat),
+                 (QStringList{root + QStringLiteral("/a.jpg"), root + QStringLiteral("/sub"),
+                              root + QStringLiteral("/sub2")}));
         const auto deep = RSOpenPanel::contents(root, true);
         QVERIFY(deep);
-        QCOMPARE(paths(*deep), (QStringList {root + QStringLiteral("/a.jpg"), root + QStringLiteral("/sub/b.png"),
-                                             root + QStringLiteral("/sub2/.hidden.jpg"),
-                                             root + QStringLiteral("/sub/deeper/c.tif")}));
+        QCOMPARE(paths(*deep),
+                 (QStringList{root + QStringLiteral("/a.jpg"), root + QStringLiteral("/sub/b.png"),
+                              root + QStringLiteral("/sub2/.hidden.jpg"), root + QStringLiteral("/sub/deeper/c.tif")}));
         QVERIFY(!RSOpenPanel::contents(root + QStringLiteral("/missing"), false));
         QVERIFY(!RSOpenPanel::contents(root + QStringLiteral("/missing"), true));
     }
@@ -334,19 +338,21 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
 
         RSOpenPanel* panel = nullptr;
-        connect(m_delegate.get(), &AppDelegate::folderPanelOpened, this, [&panel](RSOpenPanel* shown) { panel = shown; });
+        connect(m_delegate.get(), &AppDelegate::folderPanelOpened, this,
+                [&panel](RSOpenPanel* shown) { panel = shown; });
         m_delegate->openFolder();
         QVERIFY(panel);
         QVERIFY(panel->recursiveCheckBox()->isChecked());
         if (!recursive)
-            QTest::mouseClick(panel->recursiveCheckBox(), Qt::LeftButton, {}, QPoint(4, panel->recursiveCheckBox()->height() / 2));
+            QTest::mouseClick(panel->recursiveCheckBox(), Qt::LeftButton, {},
+                              QPoint(4, panel->recursiveCheckBox()->height() / 2));
         QCOMPARE(panel->addFilesRecursively(), recursive);
         panel->setDirectory(root);
         panel->selectFile(root);
         static_cast<QDialog*>(panel)->accept();
         QTRY_COMPARE(m_calls.size(), 1);
         QCOMPARE(paths(m_calls.constFirst().files),
-                 QStringList {root + (recursive ? QStringLiteral("/sub/b.png") : QStringLiteral("/sub"))});
+                 QStringList{root + (recursive ? QStringLiteral("/sub/b.png") : QStringLiteral("/sub"))});
     }
 
     void openFilesPanelExistsOnce()

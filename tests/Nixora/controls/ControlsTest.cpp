@@ -144,7 +144,8 @@ private slots:
     void buildTagIsHoursOfTheBuildInstant()
     {
         QCOMPARE(BuildInfo::buildDate().toSecsSinceEpoch(), 1747494688);
-        QCOMPARE(BuildInfo::buildTag(BuildInfo::buildDate().toTimeZone(QTimeZone::utc())), QStringLiteral("FS-25051715"));
+        QCOMPARE(BuildInfo::buildTag(BuildInfo::buildDate().toTimeZone(QTimeZone::utc())),
+                 QStringLiteral("FS-25051715"));
     }
 
     void aboutWindow()

@@ -7,8 +7,8 @@
 
 #include "engine/LogInfo.h"
 #include "engine/Settings.h"
-#include "logwindow/LoggingDetailViewController.h"
 #include "logwindow/LogRowsModel.h"
+#include "logwindow/LoggingDetailViewController.h"
 #include "logwindow/LoggingSidebarViewController.h"
 #include "logwindow/LoggingWindowController.h"
 
@@ -41,11 +41,11 @@ void LoggingWindowBenchmarkTest::firstRowsOverManyLogs()
         const QDateTime date = start.addSecs(i * 600);
         LogInfo log(date, 0, 0, i * 20, std::nullopt, std::nullopt);
         log.addLog(false, QString(), QString(), QStringLiteral("Clear EXIF Data queue started."), false, false,
-            std::nullopt, 0, 0);
+                   std::nullopt, 0, 0);
         for (int f = 0; f < 20; ++f)
             log.addLog(true, QStringLiteral("/home/user/Pictures/run%1/IMG_%2.jpg").arg(i).arg(f),
-                QStringLiteral("JPEG image"), QStringLiteral("Make,Model,LensModel,GPSLatitude,GPSLongitude"), true,
-                true, std::nullopt, 60, 12);
+                       QStringLiteral("JPEG image"), QStringLiteral("Make,Model,LensModel,GPSLatitude,GPSLongitude"),
+                       true, true, std::nullopt, 60, 12);
         QFile file(folder + u'/' + log.fileName());
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(log.text().toUtf8());

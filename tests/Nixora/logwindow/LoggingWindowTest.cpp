@@ -52,9 +52,8 @@ const QString kTen = header(QStringLiteral("2024-05-01 10-00-00"), 2, 1)
                      "2024-05-01 10-00-02: : /home/u/pics/img2.png: PNG image: 7: 7: \n");
 const QString kEleven = header(QStringLiteral("2024-05-01 11-00-00"), 1, 1)
     + QStringLiteral("2024-05-01 11-00-01: : /home/u/doc.pdf: PDF document: 9: 0: Author,Creator\n");
-const QString kTwelve
-    = header(QStringLiteral("2024-05-01 12-00-00"), 5, 4,
-          QStringLiteral("Backup Location: /home/u/backup\nCustom Output Location: /home/u/out\n"))
+const QString kTwelve = header(QStringLiteral("2024-05-01 12-00-00"), 5, 4,
+                               QStringLiteral("Backup Location: /home/u/backup\nCustom Output Location: /home/u/out\n"))
     + QStringLiteral("2024-05-01 12-00-00: *: : : 0: 0: Clear EXIF Data queue started.\n"
                      "2024-05-01 12-00-01: : /home/u/a.jpg->a-clean.jpg: JPEG image: 23: 17: Make,Model\n"
                      "2024-05-01 12-00-02: : /home/u/b.jpeg: JPEG image: 4: 30: GPSLatitude\n"
@@ -116,7 +115,9 @@ void LoggingWindowTest::init()
     Settings::shared().numberOfLogs = 10;
     m_revealed.clear();
     m_confirmAnswer = true;
-    WindowPrompts::confirm = [this](QWidget*, const QString&, const QString&, const QString&) { return m_confirmAnswer; };
+    WindowPrompts::confirm = [this](QWidget*, const QString&, const QString&, const QString&) {
+        return m_confirmAnswer;
+    };
     WindowPrompts::reveal = [this](const QString& file, const QString& root) { m_revealed << file + u'|' + root; };
     writeLog(QStringLiteral("2024-05-01 10-00-00.log"), kTen);
     writeLog(QStringLiteral("2024-05-01 11-00-00.log"), kEleven);
@@ -160,8 +161,8 @@ void LoggingWindowTest::opensWithTheNewestLogShown()
     openWindow();
     QCOMPARE(m_sidebar->sidebarOutlineView->groupItem()->text(0), QStringLiteral("Recent Logs"));
     QCOMPARE(sidebarNames(),
-        (QStringList{QStringLiteral("2024-05-01 12-00-00.log"), QStringLiteral("2024-05-01 11-00-00.log"),
-            QStringLiteral("2024-05-01 10-00-00.log")}));
+             (QStringList{QStringLiteral("2024-05-01 12-00-00.log"), QStringLiteral("2024-05-01 11-00-00.log"),
+                          QStringLiteral("2024-05-01 10-00-00.log")}));
     QCOMPARE(m_sidebar->sidebarOutlineView->selectedRow(), 1);
     QCOMPARE(m_window->windowTitle(), QStringLiteral("Historical Log 2024-05-01 12-00-00"));
     QCOMPARE(m_detail->dateTextField->text(), QStringLiteral("2024-05-01"));
@@ -186,7 +187,8 @@ void LoggingWindowTest::searchNarrowsBothListsAndClearingRestoresThem()
 {
     openWindow();
     QCOMPARE(m_window->searchItemIdentifier(), QStringLiteral("search"));
-    auto* searchButton = qobject_cast<QToolButton*>(m_window->toolbar()->widgetForAction(m_window->toolbar()->actions()[3]));
+    auto* searchButton = qobject_cast<QToolButton*>(
+        m_window->toolbar()->widgetForAction(m_window->toolbar()->actions()[3]));
     QVERIFY(searchButton);
     QTest::mouseClick(searchButton, Qt::LeftButton);
     QCOMPARE(m_window->searchItemIdentifier(), QStringLiteral("search-expanded"));
@@ -227,8 +229,8 @@ void LoggingWindowTest::columnsShowAndSortTheRows()
     const auto cell = [this](int row, int column) { return m_detail->model->index(row, column).data().toString(); };
     // Log order until a column is clicked; " image" dropped from the type only as a word.
     QCOMPARE(tableNames(),
-        (QStringList{QStringLiteral("a.jpg"), QStringLiteral("b.jpeg"), QStringLiteral("B.heic"),
-            QStringLiteral("b.jpeg"), QStringLiteral("Scan.tiff")}));
+             (QStringList{QStringLiteral("a.jpg"), QStringLiteral("b.jpeg"), QStringLiteral("B.heic"),
+                          QStringLiteral("b.jpeg"), QStringLiteral("Scan.tiff")}));
     QCOMPARE(cell(0, LogRowsModel::Type), QStringLiteral("JPEG"));
     QCOMPARE(cell(4, LogRowsModel::Type), QStringLiteral("Scan data"));
     QCOMPARE(cell(0, LogRowsModel::Before), QStringLiteral("23"));
@@ -239,14 +241,16 @@ void LoggingWindowTest::columnsShowAndSortTheRows()
     QHeaderView* header = m_detail->filesTableView->horizontalHeader();
     const auto clickHeader = [header](int section) {
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
-            QPoint(header->sectionViewportPosition(section) + header->sectionSize(section) / 2, header->height() / 2));
+                          QPoint(header->sectionViewportPosition(section) + header->sectionSize(section) / 2,
+                                 header->height() / 2));
     };
     clickHeader(LogRowsModel::Before);
     QStringList before;
     for (int row = 0; row < 5; ++row)
         before << cell(row, LogRowsModel::Before);
-    QCOMPARE(before, (QStringList{QStringLiteral("4"), QStringLiteral("4"), QStringLiteral("8"), QStringLiteral("11"),
-                         QStringLiteral("23")}));
+    QCOMPARE(before,
+             (QStringList{QStringLiteral("4"), QStringLiteral("4"), QStringLiteral("8"), QStringLiteral("11"),
+                          QStringLiteral("23")}));
     clickHeader(LogRowsModel::Before);
     QCOMPARE(cell(0, LogRowsModel::Before), QStringLiteral("23"));
 
@@ -255,8 +259,8 @@ void LoggingWindowTest::columnsShowAndSortTheRows()
     if (header->sortIndicatorOrder() != Qt::AscendingOrder)
         clickHeader(LogRowsModel::Name);
     QCOMPARE(tableNames(),
-        (QStringList{QStringLiteral("a.jpg"), QStringLiteral("B.heic"), QStringLiteral("b.jpeg"),
-            QStringLiteral("b.jpeg"), QStringLiteral("Scan.tiff")}));
+             (QStringList{QStringLiteral("a.jpg"), QStringLiteral("B.heic"), QStringLiteral("b.jpeg"),
+                          QStringLiteral("b.jpeg"), QStringLiteral("Scan.tiff")}));
     auto* outline = m_sidebar->sidebarOutlineView;
     QTest::mouseClick(outline->viewport(), Qt::LeftButton, {}, outline->visualItemRect(outline->itemAtRow(3)).center());
     QCOMPARE(tableNames(), (QStringList{QStringLiteral("img2.png"), QStringLiteral("img10.png")}));
@@ -270,7 +274,7 @@ void LoggingWindowTest::rowDetailFollowsTheSelection()
     const auto clickRow = [this](int row) {
         LoggingTableView* table = m_detail->filesTableView;
         QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
-            table->visualRect(m_detail->model->index(row, LogRowsModel::Type)).center());
+                          table->visualRect(m_detail->model->index(row, LogRowsModel::Type)).center());
     };
     clickRow(0);
     QVERIFY(!rowDetail->isHidden());
@@ -315,20 +319,22 @@ void LoggingWindowTest::rowMenuRevealsAndDeletesIdenticalRows()
     for (QAction* action : menu->actions())
         texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
     QCOMPARE(texts,
-        (QStringList{QStringLiteral("Reveal Output File in Finder"), QStringLiteral("Reveal Input File in Finder"),
-            QStringLiteral("-"), QStringLiteral("Reveal Backup File Finder"), QStringLiteral("-"),
-            QStringLiteral("Delete")}));
+             (QStringList{QStringLiteral("Reveal Output File in Finder"), QStringLiteral("Reveal Input File in Finder"),
+                          QStringLiteral("-"), QStringLiteral("Reveal Backup File Finder"), QStringLiteral("-"),
+                          QStringLiteral("Delete")}));
     QVERIFY(trigger(menu, QStringLiteral("Reveal Output File in Finder")));
     QVERIFY(trigger(menu, QStringLiteral("Reveal Input File in Finder")));
     QVERIFY(trigger(menu, QStringLiteral("Reveal Backup File Finder")));
     QCOMPARE(m_revealed,
-        (QStringList{QStringLiteral("/home/u/out/a-clean.jpg|/home/u/out"), QStringLiteral("/home/u/a.jpg|/home/u"),
-            QStringLiteral("/home/u/backup/a-clean.jpg|/home/u/backup")}));
+             (QStringList{QStringLiteral("/home/u/out/a-clean.jpg|/home/u/out"),
+                          QStringLiteral("/home/u/a.jpg|/home/u"),
+                          QStringLiteral("/home/u/backup/a-clean.jpg|/home/u/backup")}));
 
     // Deleting one of two identical rows removes both, from the table and the file.
     menu = openMenu(rowPoint(1));
     QVERIFY(trigger(menu, QStringLiteral("Delete")));
-    QCOMPARE(tableNames(), (QStringList{QStringLiteral("a.jpg"), QStringLiteral("B.heic"), QStringLiteral("Scan.tiff")}));
+    QCOMPARE(tableNames(),
+             (QStringList{QStringLiteral("a.jpg"), QStringLiteral("B.heic"), QStringLiteral("Scan.tiff")}));
     QFile file(folder() + QStringLiteral("/2024-05-01 12-00-00.log"));
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(file.readAll());

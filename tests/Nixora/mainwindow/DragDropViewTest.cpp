@@ -106,7 +106,7 @@ private slots:
     {
         Settings::setDomain(Settings::applicationDomain());
         for (const char* name : {"a.jpg", "b.JPEG", "notes.txt", "other.txt", "Tool.app", "top/one.png",
-                 "top/inner/two.heic", "top/inner/Helper.app", "top/readme.md"})
+                                 "top/inner/two.heic", "top/inner/Helper.app", "top/readme.md"})
             touch(m_files.filePath(QLatin1String(name)));
         QVERIFY(QFile::link(m_files.filePath(QStringLiteral("top")), m_files.filePath(QStringLiteral("link-to-top"))));
         QVERIFY(QFile::link(m_files.path(), m_files.filePath(QStringLiteral("top/loop"))));
@@ -200,25 +200,28 @@ private slots:
         QTest::addColumn<QStringList>("accepted");
         const QStringList dropped{QStringLiteral("top"), QStringLiteral("a.jpg"), QStringLiteral("Tool.app")};
         // Breadth first in order of discovery; .app is skipped only among the dropped items.
-        QTest::newRow("walk") << true << dropped
-                              << QStringList{QStringLiteral("top/loop"), QStringLiteral("top/one.png"),
-                                     QStringLiteral("top/readme.md"), QStringLiteral("a.jpg"), QStringLiteral("top/inner/Helper.app"),
-                                     QStringLiteral("top/inner/two.heic")}
+        QTest::newRow("walk") << true << dropped << QStringList{QStringLiteral("top/loop"),
+                                                                QStringLiteral("top/one.png"),
+                                                                QStringLiteral("top/readme.md"),
+                                                                QStringLiteral("a.jpg"),
+                                                                QStringLiteral("top/inner/Helper.app"),
+                                                                QStringLiteral("top/inner/two.heic")}
                               << QStringList{QStringLiteral("top/one.png"), QStringLiteral("a.jpg"),
-                                     QStringLiteral("top/inner/two.heic")};
-        QTest::newRow("folders discarded") << false << dropped
-                                           << QStringList{QStringLiteral("a.jpg"), QStringLiteral("Tool.app")}
-                                           << QStringList{QStringLiteral("a.jpg")};
+                                             QStringLiteral("top/inner/two.heic")};
+        QTest::newRow("folders discarded")
+            << false << dropped << QStringList{QStringLiteral("a.jpg"), QStringLiteral("Tool.app")}
+            << QStringList{QStringLiteral("a.jpg")};
         // A dropped link to a folder is walked; a link inside it back up the tree is not.
         QTest::newRow("links") << true << QStringList{QStringLiteral("link-to-top")}
                                << QStringList{QStringLiteral("link-to-top/loop"), QStringLiteral("link-to-top/one.png"),
-                                      QStringLiteral("link-to-top/readme.md"), QStringLiteral("link-to-top/inner/Helper.app"),
-                                      QStringLiteral("link-to-top/inner/two.heic")}
+                                              QStringLiteral("link-to-top/readme.md"),
+                                              QStringLiteral("link-to-top/inner/Helper.app"),
+                                              QStringLiteral("link-to-top/inner/two.heic")}
                                << QStringList{QStringLiteral("link-to-top/one.png"),
-                                      QStringLiteral("link-to-top/inner/two.heic")};
-        QTest::newRow("upper-case extension") << true << QStringList{QStringLiteral("b.JPEG")}
-                                              << QStringList{QStringLiteral("b.JPEG")}
-                                              << QStringList{QStringLiteral("b.JPEG")};
+                                              QStringLiteral("link-to-top/inner/two.heic")};
+        QTest::newRow("upper-case extension")
+            << true << QStringList{QStringLiteral("b.JPEG")} << QStringList{QStringLiteral("b.JPEG")}
+            << QStringList{QStringLiteral("b.JPEG")};
     }
 
     void expandFolders()
@@ -270,7 +273,8 @@ private slots:
         QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, view.statusText()->geometry().center());
         QCOMPARE(mail.opened, QList<QUrl>{SupportContact::mailLink()});
         // Above and to the left of the status line the click still asks for files.
-        QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, view.statusText()->geometry().topLeft() - QPoint(4, 4));
+        QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier,
+                          view.statusText()->geometry().topLeft() - QPoint(4, 4));
         QCOMPARE(opened.count(), 1);
         QCOMPARE(mail.opened.size(), 1);
         QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));

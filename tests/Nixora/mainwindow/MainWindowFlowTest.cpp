@@ -38,8 +38,9 @@ QString identifyingTags(const QString& path)
 {
     QProcess exiftool;
     exiftool.start(QStringLiteral("exiftool"),
-        {QStringLiteral("-s3"), QStringLiteral("-Make"), QStringLiteral("-Model"), QStringLiteral("-GPSLatitude"),
-            QStringLiteral("-DateTimeOriginal"), QStringLiteral("-Software"), path});
+                   {QStringLiteral("-s3"), QStringLiteral("-Make"), QStringLiteral("-Model"),
+                    QStringLiteral("-GPSLatitude"), QStringLiteral("-DateTimeOriginal"), QStringLiteral("-Software"),
+                    path});
     if (!exiftool.waitForFinished(30000))
         return QStringLiteral("exiftool did not finish");
     return QString::fromUtf8(exiftool.readAllStandardOutput()).trimmed();
@@ -68,7 +69,8 @@ private slots:
     void initTestCase()
     {
         // No session bus: runs must complete without a notification service.
-        qputenv("DBUS_SESSION_BUS_ADDRESS", QFile::encodeName(QStringLiteral("unix:path=") + m_home.path(QStringLiteral("no-bus"))));
+        qputenv("DBUS_SESSION_BUS_ADDRESS",
+                QFile::encodeName(QStringLiteral("unix:path=") + m_home.path(QStringLiteral("no-bus"))));
         Settings::setDomain(Settings::applicationDomain());
     }
 
@@ -194,7 +196,7 @@ private slots:
         DrapDropViewController* controller = window.controller();
         QSignalSpy finished(controller, &DrapDropViewController::runFinished);
         connect(controller, &DrapDropViewController::runStarted, this,
-            [controller] { QTimer::singleShot(0, controller, &DrapDropViewController::cancelRunAndWait); });
+                [controller] { QTimer::singleShot(0, controller, &DrapDropViewController::cancelRunAndWait); });
         sendDrop(window.dragDropView(), photos);
         QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, runTimeoutMs);
         QVERIFY(!controller->cleaningQueue()->isRunning());
@@ -207,8 +209,9 @@ private slots:
         const QList<QUrl> urls = MainWindow::urlsFromArguments(
             {QStringLiteral("photo.jpg"), QStringLiteral("/tmp/a b.png"), QStringLiteral("file:///tmp/c.jpg")});
         QCOMPARE(urls,
-            (QList<QUrl>{QUrl::fromLocalFile(QDir::current().absoluteFilePath(QStringLiteral("photo.jpg"))),
-                QUrl::fromLocalFile(QStringLiteral("/tmp/a b.png")), QUrl::fromLocalFile(QStringLiteral("/tmp/c.jpg"))}));
+                 (QList<QUrl>{QUrl::fromLocalFile(QDir::current().absoluteFilePath(QStringLiteral("photo.jpg"))),
+                              QUrl::fromLocalFile(QStringLiteral("/tmp/a b.png")),
+                              QUrl::fromLocalFile(QStringLiteral("/tmp/c.jpg"))}));
     }
 
     void unchangedFilesGiveANotice()
@@ -242,8 +245,10 @@ private slots:
         QTest::addColumn<int>("skipped");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("status");
-        QTest::newRow("one cleaned") << 1 << 0 << QStringLiteral("Success!") << QStringLiteral("1 file successfully wiped");
-        QTest::newRow("mixed") << 2 << 1 << QStringLiteral("Notice:") << QStringLiteral("2 files wiped, 1 file unmodified");
+        QTest::newRow("one cleaned") << 1 << 0 << QStringLiteral("Success!")
+                                     << QStringLiteral("1 file successfully wiped");
+        QTest::newRow("mixed") << 2 << 1 << QStringLiteral("Notice:")
+                               << QStringLiteral("2 files wiped, 1 file unmodified");
         QTest::newRow("one skipped") << 0 << 1 << QStringLiteral("Notice:") << QStringLiteral("1 file unmodified");
         QTest::newRow("nothing") << 0 << 0 << QStringLiteral("Success!") << QStringLiteral("0 file successfully wiped");
     }
@@ -272,7 +277,8 @@ private slots:
         QVERIFY(!controller->openExternalFiles({a, b}, true));
         QVERIFY(controller->errorAlert());
         QCOMPARE(controller->errorAlert()->text(), QStringLiteral("Error"));
-        QVERIFY(controller->errorAlert()->informativeText().startsWith(QStringLiteral("These files are not supported")));
+        QVERIFY(
+            controller->errorAlert()->informativeText().startsWith(QStringLiteral("These files are not supported")));
         controller->errorAlert()->reject();
         QTRY_VERIFY(!controller->errorAlert());
 

@@ -28,7 +28,7 @@ public:
 
 public slots:
     uint Notify(const QString& appName, uint, const QString&, const QString& summary, const QString& body,
-        const QStringList&, const QVariantMap&, int timeout)
+                const QStringList&, const QVariantMap&, int timeout)
     {
         calls << Call{appName, summary, body, timeout};
         return static_cast<uint>(calls.size());
@@ -50,7 +50,7 @@ private slots:
         Settings::setDomain(Settings::applicationDomain());
         if (!m_withBus)
             qputenv("DBUS_SESSION_BUS_ADDRESS",
-                QFile::encodeName(QStringLiteral("unix:path=") + m_home.path(QStringLiteral("no-bus"))));
+                    QFile::encodeName(QStringLiteral("unix:path=") + m_home.path(QStringLiteral("no-bus"))));
     }
 
     void resultReachesTheNotificationService()
@@ -58,11 +58,12 @@ private slots:
         if (!m_withBus)
             QSKIP("needs a private session bus");
         // The service gets a connection of its own, so the call really travels over the bus.
-        QDBusConnection serviceBus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("service"));
+        QDBusConnection serviceBus = QDBusConnection::connectToBus(QDBusConnection::SessionBus,
+                                                                   QStringLiteral("service"));
         QVERIFY(serviceBus.isConnected());
         RecordingNotificationService service;
-        QVERIFY(serviceBus.registerObject(
-            QStringLiteral("/org/freedesktop/Notifications"), &service, QDBusConnection::ExportAllSlots));
+        QVERIFY(serviceBus.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &service,
+                                          QDBusConnection::ExportAllSlots));
         QVERIFY(serviceBus.registerService(QStringLiteral("org.freedesktop.Notifications")));
 
         MainWindow window;

@@ -71,10 +71,14 @@ UpdateConfig silentConfig()
 
 using Alert = UpdatingViewController::Alert;
 
-const screenshots::SceneRegistrar fileMenu(QStringLiteral("app-menu-file"), [] { return menuScene(QStringLiteral("fileMenu")); });
-const screenshots::SceneRegistrar editMenu(QStringLiteral("app-menu-edit"), [] { return menuScene(QStringLiteral("editMenu")); });
-const screenshots::SceneRegistrar windowMenu(QStringLiteral("app-menu-window"), [] { return menuScene(QStringLiteral("windowMenu")); });
-const screenshots::SceneRegistrar helpMenu(QStringLiteral("app-menu-help"), [] { return menuScene(QStringLiteral("helpMenu")); });
+const screenshots::SceneRegistrar fileMenu(QStringLiteral("app-menu-file"),
+                                           [] { return menuScene(QStringLiteral("fileMenu")); });
+const screenshots::SceneRegistrar editMenu(QStringLiteral("app-menu-edit"),
+                                           [] { return menuScene(QStringLiteral("editMenu")); });
+const screenshots::SceneRegistrar windowMenu(QStringLiteral("app-menu-window"),
+                                             [] { return menuScene(QStringLiteral("windowMenu")); });
+const screenshots::SceneRegistrar helpMenu(QStringLiteral("app-menu-help"),
+                                           [] { return menuScene(QStringLiteral("helpMenu")); });
 
 const screenshots::SceneRegistrar openFolder(QStringLiteral("app-open-folder"), [] {
     static QTemporaryDir folder;
@@ -109,8 +113,9 @@ const screenshots::SceneRegistrar upToDate(QStringLiteral("updater-alert-up-to-d
                                            [] { return alertScene(Alert::UpToDate, QString()); });
 const screenshots::SceneRegistrar failed(QStringLiteral("updater-alert-failed"),
                                          [] { return alertScene(Alert::Failed, QString()); });
-const screenshots::SceneRegistrar packaged(QStringLiteral("updater-alert-package-manager"),
-                                           [] { return alertScene(Alert::OfferPackageManager, QStringLiteral("1.1.0")); });
+const screenshots::SceneRegistrar packaged(QStringLiteral("updater-alert-package-manager"), [] {
+    return alertScene(Alert::OfferPackageManager, QStringLiteral("1.1.0"));
+});
 const screenshots::SceneRegistrar installFailed(QStringLiteral("updater-alert-install-failed"), [] {
     return alertScene(Alert::InstallFailed, QStringLiteral("The update's signature is not valid."));
 });

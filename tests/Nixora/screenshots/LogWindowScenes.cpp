@@ -30,7 +30,8 @@ void writeLogs()
         int after;
         const char* removed;
     } files[] = {
-        {"Pictures/Holiday/IMG_2041.jpeg", "JPEG image", 64, 12, "Make,Model,LensModel,GPSLatitude,GPSLongitude,DateTimeOriginal"},
+        {"Pictures/Holiday/IMG_2041.jpeg", "JPEG image", 64, 12,
+         "Make,Model,LensModel,GPSLatitude,GPSLongitude,DateTimeOriginal"},
         {"Pictures/Holiday/IMG_2042.jpeg", "JPEG image", 61, 12, "Make,Model,LensModel,GPSLatitude,GPSLongitude"},
         {"Pictures/Holiday/IMG_2050.HEIC", "HEIF image", 48, 9, "Make,Model,Software,GPSAltitude"},
         {"Pictures/Screenshots/screen-2.png", "PNG image", 6, 6, ""},
@@ -44,13 +45,13 @@ void writeLogs()
         const QDateTime date = base.addSecs(-3600 * 26 * (3 - run));
         LogInfo log(date, 0, 0, 140 + run * 8, std::nullopt, std::nullopt);
         log.addLog(false, QString(), QString(), QStringLiteral("Clear EXIF Data queue started."), false, false,
-            std::nullopt, 0, 0);
+                   std::nullopt, 0, 0);
         const int count = run == 3 ? 8 : 3 + run;
         for (int i = 0; i < count; ++i) {
             const auto& f = files[(i + run) % 8];
             const QString removed = QString::fromLatin1(f.removed);
             log.addLog(true, home + QLatin1Char('/') + QString::fromLatin1(f.name), QString::fromLatin1(f.type),
-                removed, true, !removed.isEmpty(), std::nullopt, f.before, f.after);
+                       removed, true, !removed.isEmpty(), std::nullopt, f.before, f.after);
         }
         log.write(folder + QLatin1Char('/') + log.fileName());
         // Birth times follow the order of writing; spacing keeps them apart.

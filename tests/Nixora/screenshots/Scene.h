@@ -22,10 +22,7 @@ std::vector<Scene>& scenes();
 
 struct SceneRegistrar
 {
-    SceneRegistrar(const QString& name, std::function<QWidget*()> show)
-    {
-        scenes().push_back({name, std::move(show)});
-    }
+    SceneRegistrar(const QString& name, std::function<QWidget*()> show) { scenes().push_back({name, std::move(show)}); }
 };
 
 // Runs the event loop for `ms` so that animations and timers settle.

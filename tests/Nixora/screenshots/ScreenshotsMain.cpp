@@ -78,9 +78,12 @@ int main(int argc, char* argv[])
     QDir().mkpath(outDir);
 
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    QApplication::setPalette(paletteName == QLatin1String("dark") ? darkPalette() : QApplication::style()->standardPalette());
+    QApplication::setPalette(paletteName == QLatin1String("dark") ? darkPalette()
+                                                                  : QApplication::style()->standardPalette());
 
-    const qreal scale = qEnvironmentVariableIsSet("QT_SCALE_FACTOR") ? qEnvironmentVariable("QT_SCALE_FACTOR").toDouble() : 1.0;
+    const qreal scale = qEnvironmentVariableIsSet("QT_SCALE_FACTOR")
+        ? qEnvironmentVariable("QT_SCALE_FACTOR").toDouble()
+        : 1.0;
     const QString suffix = scale > 1.0 ? QStringLiteral("@%1x").arg(scale) : QString();
 
     int failures = 0;
@@ -94,7 +97,8 @@ int main(int argc, char* argv[])
             continue;
         }
         screenshots::settle();
-        const QString file = QDir(outDir).filePath(scene.name + QLatin1Char('-') + paletteName + suffix + QStringLiteral(".png"));
+        const QString file = QDir(outDir).filePath(scene.name + QLatin1Char('-') + paletteName + suffix
+                                                   + QStringLiteral(".png"));
         if (!widget->grab().save(file)) {
             err << "cannot write " << file << "\n";
             ++failures;

@@ -15,16 +15,16 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QMessageBox>
-#include <QTimer>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <memory>
@@ -141,7 +141,8 @@ void SettingsWindowTest::lockedSwitchesFollowTheCleaningMode()
     QVERIFY(d->clearCustomCheckbox->isChecked() && !d->clearCustomCheckbox->isEnabled());
     QVERIFY(d->clearGPSCheckbox->isChecked() && !d->clearGPSCheckbox->isEnabled());
     QVERIFY(!d->clearGPSLabel->isEnabled());
-    QVERIFY(!d->tableView->isEnabled() && !d->addNewPropertyButton->isEnabled() && !d->resetPropertyButton->isEnabled());
+    QVERIFY(!d->tableView->isEnabled() && !d->addNewPropertyButton->isEnabled()
+            && !d->resetPropertyButton->isEnabled());
     QVERIFY(d->clearColorProfilesCheckbox->isEnabled());
 
     // Custom list: GPS, XMP and remove-everything locked, the table open.
@@ -490,7 +491,7 @@ void SettingsWindowTest::realDialogsCarryTheirTexts()
     click(d->clearLogsButton);
     QCOMPARE(message, QStringLiteral("Delete All Logs"));
     QCOMPARE(informative,
-        QStringLiteral("Deleted logs are not recoverable. Are you sure you\u2019d like to delete all logs?"));
+             QStringLiteral("Deleted logs are not recoverable. Are you sure you\u2019d like to delete all logs?"));
     QVERIFY(buttons.contains(QStringLiteral("Delete All")) && buttons.contains(QStringLiteral("Cancel")));
     QVERIFY(!QFileInfo::exists(log.fileName()));
 

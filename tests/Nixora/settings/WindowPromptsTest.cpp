@@ -64,7 +64,7 @@ private:
 void WindowPromptsTest::initTestCase()
 {
     m_bus.start(QStringLiteral("dbus-daemon"),
-        {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
+                {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
     if (!m_bus.waitForStarted(5000))
         QSKIP("dbus-daemon is not installed");
     QVERIFY(m_bus.waitForReadyRead(5000));
@@ -104,7 +104,7 @@ void WindowPromptsTest::revealsThroughTheFileManagerOrOpensTheFolder()
 
     QDBusConnection bus = QDBusConnection::sessionBus();
     QVERIFY(bus.registerObject(QStringLiteral("/org/freedesktop/FileManager1"), &m_fileManager,
-        QDBusConnection::ExportAllSlots));
+                               QDBusConnection::ExportAllSlots));
     QVERIFY(bus.registerService(QStringLiteral("org.freedesktop.FileManager1")));
     m_opened.urls.clear();
     WindowPrompts::revealInFileManager(file, folder);

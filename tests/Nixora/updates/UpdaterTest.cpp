@@ -9,12 +9,12 @@
 #include "updates/UpdatingViewController.h"
 #include "updates/VersionComparator.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QApplication>
 #include <QJsonDocument>
-#include <QMessageBox>
 #include <QJsonObject>
+#include <QMessageBox>
 #include <QProcess>
 #include <QProgressBar>
 #include <QSignalSpy>
@@ -140,12 +140,13 @@ private:
         QTemporaryDir staging;
         writeFile(staging.filePath(QStringLiteral("bin/nixora")), program, true);
         writeFile(staging.filePath(QStringLiteral("share/nixora/Tags/t.json")), "{}");
-        QStringList members {QStringLiteral("bin"), QStringLiteral("share")};
+        QStringList members{QStringLiteral("bin"), QStringLiteral("share")};
         if (extra)
             extra(staging.path());
         const QString archive = staging.filePath(QStringLiteral("update.tar.gz"));
-        QStringList arguments {QStringLiteral("-czf"), archive, QStringLiteral("-C"), staging.path()};
-        for (const QString& name : QDir(staging.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System)) {
+        QStringList arguments{QStringLiteral("-czf"), archive, QStringLiteral("-C"), staging.path()};
+        for (const QString& name :
+             QDir(staging.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System)) {
             if (name != QLatin1String("update.tar.gz"))
                 arguments << name;
         }
@@ -157,11 +158,12 @@ private:
         return readFile(archive);
     }
 
-    void serveFeed(const QString& version, const QByteArray& archive, const QByteArray& signature, bool truncate = false)
+    void serveFeed(const QString& version, const QByteArray& archive, const QByteArray& signature,
+                   bool truncate = false)
     {
-        QJsonObject feed {{QStringLiteral("version"), version},
-                          {QStringLiteral("url"), m_http->url(QStringLiteral("/nixora.tar.gz")).toString()},
-                          {QStringLiteral("signature"), QString::fromLatin1(signature.toBase64())}};
+        QJsonObject feed{{QStringLiteral("version"), version},
+                         {QStringLiteral("url"), m_http->url(QStringLiteral("/nixora.tar.gz")).toString()},
+                         {QStringLiteral("signature"), QString::fromLatin1(signature.toBase64())}};
         m_http->set(QStringLiteral("/latest.json"), {QJsonDocument(feed).toJson(), false});
         m_http->set(QStringLiteral("/nixora.tar.gz"), {archive, truncate});
     }
@@ -195,7 +197,8 @@ private:
     QString currentTarget() const { return QFileInfo(m_base + QStringLiteral("/current")).symLinkTarget(); }
     QStringList versions() const
     {
-        return QDir(m_base + QStringLiteral("/versions")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        return QDir(m_base + QStringLiteral("/versions"))
+            .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
     }
 
 private Q_SLOTS:
@@ -258,14 +261,18 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("feed");
         QTest::addColumn<QList<int>>("alerts");
         using A = UpdatingViewController::Alert;
-        QTest::newRow("equal version") << QStringLiteral("1.2") << QByteArray(R"({"version":"1.2"})") << QList<int> {int(A::UpToDate)};
-        QTest::newRow("older version") << QStringLiteral("1.2") << QByteArray(R"({"version":"1.1.9"})") << QList<int> {int(A::UpToDate)};
-        QTest::newRow("version is a number") << QStringLiteral("1.2") << QByteArray(R"({"version":2})") << QList<int> {int(A::UpToDate)};
-        QTest::newRow("no version") << QStringLiteral("1.2") << QByteArray(R"({"url":"x"})") << QList<int> {int(A::UpToDate)};
-        QTest::newRow("not JSON") << QStringLiteral("1.2") << QByteArray("<html>") << QList<int> {};
-        QTest::newRow("JSON array") << QStringLiteral("1.2") << QByteArray(R"(["1.3"])") << QList<int> {};
+        QTest::newRow("equal version") << QStringLiteral("1.2") << QByteArray(R"({"version":"1.2"})")
+                                       << QList<int>{int(A::UpToDate)};
+        QTest::newRow("older version") << QStringLiteral("1.2") << QByteArray(R"({"version":"1.1.9"})")
+                                       << QList<int>{int(A::UpToDate)};
+        QTest::newRow("version is a number")
+            << QStringLiteral("1.2") << QByteArray(R"({"version":2})") << QList<int>{int(A::UpToDate)};
+        QTest::newRow("no version") << QStringLiteral("1.2") << QByteArray(R"({"url":"x"})")
+                                    << QList<int>{int(A::UpToDate)};
+        QTest::newRow("not JSON") << QStringLiteral("1.2") << QByteArray("<html>") << QList<int>{};
+        QTest::newRow("JSON array") << QStringLiteral("1.2") << QByteArray(R"(["1.3"])") << QList<int>{};
         QTest::newRow("newer, no url") << QStringLiteral("1.2") << QByteArray(R"({"version":"1.2.0"})")
-                                       << QList<int> {int(A::Offer), int(A::InstallFailed)};
+                                       << QList<int>{int(A::Offer), int(A::InstallFailed)};
     }
 
     void checkAnswers()
@@ -325,7 +332,7 @@ private Q_SLOTS:
         QCOMPARE(currentTarget(), m_base + QStringLiteral("/versions/1.10"));
         QCOMPARE(readFile(m_base + QStringLiteral("/current/bin/nixora")), QByteArray("new program"));
         QCOMPARE(readFile(m_base + QStringLiteral("/versions/1.0.0/bin/nixora")), QByteArray("running"));
-        QCOMPARE(versions(), (QStringList {QStringLiteral("1.0.0"), QStringLiteral("1.10")}));
+        QCOMPARE(versions(), (QStringList{QStringLiteral("1.0.0"), QStringLiteral("1.10")}));
     }
 
     void refusedUpdatesLeaveTheRunningVersion_data()
@@ -354,7 +361,8 @@ private Q_SLOTS:
             archive = makeArchive("new", {}, outside);
             QVERIFY(QFile::remove(outside));
         } else if (kind == QLatin1String("empty")) {
-            archive = makeArchive("new", [](const QString& root) { QDir(root + QStringLiteral("/bin")).removeRecursively(); });
+            archive = makeArchive("new",
+                                  [](const QString& root) { QDir(root + QStringLiteral("/bin")).removeRecursively(); });
         } else {
             archive = makeArchive("new");
         }
@@ -369,7 +377,7 @@ private Q_SLOTS:
         QCOMPARE(shown.size(), 2);
         QCOMPARE(shown.constLast().alert, UpdatingViewController::Alert::InstallFailed);
         QCOMPARE(currentTarget(), m_base + QStringLiteral("/versions/1.0.0"));
-        QCOMPARE(versions(), QStringList {QStringLiteral("1.0.0")});
+        QCOMPARE(versions(), QStringList{QStringLiteral("1.0.0")});
         QCOMPARE(readFile(m_base + QStringLiteral("/current/bin/nixora")), QByteArray("running"));
         QVERIFY(!QFileInfo::exists(m_home.path(QStringLiteral("outside-marker"))));
     }
@@ -439,7 +447,7 @@ private Q_SLOTS:
         QVERIFY(found.wait(10000));
         QVERIFY(!updater->window());
         QTRY_VERIFY_WITH_TIMEOUT(finished.size() == 1, 10000);
-        QCOMPARE(shown, QList<UpdatingViewController::Alert> {UpdatingViewController::Alert::Offer});
+        QCOMPARE(shown, QList<UpdatingViewController::Alert>{UpdatingViewController::Alert::Offer});
     }
 
     void automaticDownloadInstallsAndAsksForARestart()
@@ -461,7 +469,8 @@ private Q_SLOTS:
 
         // A second later the user is told, instead of being offered the same version again.
         QMessageBox* told = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT((told = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) != nullptr, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT((told = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) != nullptr,
+                                 5000);
         QVERIFY(told->informativeText().contains(QStringLiteral("successfully updated")));
         QVERIFY(!updater->window());
         told->accept();

@@ -19,8 +19,8 @@
 
 #include <atomic>
 #include <mutex>
-#include <thread>
 #include <optional>
+#include <thread>
 #include <vector>
 
 using testsupport::copyData;
@@ -47,7 +47,7 @@ public:
     void load() override
     {
         MetaFile::load();
-        QVariantMap values { { QStringLiteral("Orientation"), 1 } };
+        QVariantMap values{{QStringLiteral("Orientation"), 1}};
         if (!m_cleared) {
             values.insert(QStringLiteral("Make"), QStringLiteral("x"));
             values.insert(QStringLiteral("Model"), QStringLiteral("y"));
@@ -61,7 +61,7 @@ public:
         seenGPS.push_back(info.clearGPSInfo);
         const QString name = fileName();
         if (name.startsWith(QStringLiteral("clean"))) {
-            m_lastClearedKeys = { QStringLiteral("Make"), QStringLiteral("Model") };
+            m_lastClearedKeys = {QStringLiteral("Make"), QStringLiteral("Model")};
             m_cleared = true;
             return true;
         }
@@ -164,10 +164,10 @@ TEST_F(CleaningQueueTest, AnEmptyRunLogsStartAndFinish)
     queue->start();
     queue->waitUntilFinished();
 
-    EXPECT_EQ(recorder.calls, (QStringList { QStringLiteral("start"), QStringLiteral("stop 0 0 0 0") }));
+    EXPECT_EQ(recorder.calls, (QStringList{QStringLiteral("start"), QStringLiteral("stop 0 0 0 0")}));
     EXPECT_EQ(rowTexts(queue->logInfo()),
-        (QStringList { QStringLiteral("*|Clear EXIF Data queue started.|0|0"),
-            QStringLiteral("*|-> Clear EXIF Data queue finished.|0|0") }));
+              (QStringList{QStringLiteral("*|Clear EXIF Data queue started.|0|0"),
+                           QStringLiteral("*|-> Clear EXIF Data queue finished.|0|0")}));
     EXPECT_EQ(queue->logInfo().filesScanned(), 0);
     EXPECT_FALSE(queue->isRunning());
 }
@@ -185,26 +185,26 @@ TEST_F(CleaningQueueTest, CountsRowsAndCallbacksOfARunWithFilesAppendedMeanwhile
     // The first file appends another one while the run is going on.
     recorder.onWillClean = [&](CleaningQueue& q, MetaFile& file) {
         if (file.fileUrl() == cleaned)
-            q.append({ late });
+            q.append({late});
     };
-    queue->append({ cleaned, empty, same });
+    queue->append({cleaned, empty, same});
     queue->start();
     queue->start(); // no second thread while running
     queue->waitUntilFinished();
 
     EXPECT_EQ(recorder.calls,
-        (QStringList {
-            QStringLiteral("start"),
-            QStringLiteral("will clean.jpg 0 3"),
-            QStringLiteral("did clean.jpg 1 1 4 Cleaned"),
-            QStringLiteral("will empty.jpg 1 4"),
-            QStringLiteral("did empty.jpg 0 2 4 No change"),
-            QStringLiteral("will same.png 2 4"),
-            QStringLiteral("did same.png 0 3 4 No change"),
-            QStringLiteral("will clean-late.jpg 3 4"),
-            QStringLiteral("did clean-late.jpg 1 4 4 Cleaned"),
-            QStringLiteral("stop 2 2 4 0"),
-        }));
+              (QStringList{
+                  QStringLiteral("start"),
+                  QStringLiteral("will clean.jpg 0 3"),
+                  QStringLiteral("did clean.jpg 1 1 4 Cleaned"),
+                  QStringLiteral("will empty.jpg 1 4"),
+                  QStringLiteral("did empty.jpg 0 2 4 No change"),
+                  QStringLiteral("will same.png 2 4"),
+                  QStringLiteral("did same.png 0 3 4 No change"),
+                  QStringLiteral("will clean-late.jpg 3 4"),
+                  QStringLiteral("did clean-late.jpg 1 4 4 Cleaned"),
+                  QStringLiteral("stop 2 2 4 0"),
+              }));
     for (QThread* thread : recorder.threads)
         EXPECT_NE(thread, QThread::currentThread());
     EXPECT_EQ(queue->total(), 0);
@@ -217,14 +217,14 @@ TEST_F(CleaningQueueTest, CountsRowsAndCallbacksOfARunWithFilesAppendedMeanwhile
     EXPECT_EQ(Settings::shared().filesWipedOverTime, m_wiped);
     // A yes without cleared keys is reloaded (after count), a no keeps the before count.
     EXPECT_EQ(rowTexts(log),
-        (QStringList {
-            QStringLiteral("*|Clear EXIF Data queue started.|0|0"),
-            cleaned + QStringLiteral("|Make,Model|3|1"),
-            empty + QStringLiteral("||3|3"),
-            same + QStringLiteral("||3|3"),
-            late + QStringLiteral("|Make,Model|3|1"),
-            QStringLiteral("*|-> Clear EXIF Data queue finished.|0|0"),
-        }));
+              (QStringList{
+                  QStringLiteral("*|Clear EXIF Data queue started.|0|0"),
+                  cleaned + QStringLiteral("|Make,Model|3|1"),
+                  empty + QStringLiteral("||3|3"),
+                  same + QStringLiteral("||3|3"),
+                  late + QStringLiteral("|Make,Model|3|1"),
+                  QStringLiteral("*|-> Clear EXIF Data queue finished.|0|0"),
+              }));
     for (const LogInfoRow& row : log.logs())
         EXPECT_EQ(row.outputFilename, std::nullopt);
 }
@@ -254,11 +254,11 @@ TEST_F(CleaningQueueTest, BackupsOutputNamesSwitchesAndTheSavedLog)
 
     QStringList added;
     QThread* addedOn = nullptr;
-    const auto token = NotificationCenter::shared().addObserver(
-        LogInfo::addedNotification, [&](const QString&, const QString& object) {
-            added << object;
-            addedOn = QThread::currentThread();
-        });
+    const auto token = NotificationCenter::shared().addObserver(LogInfo::addedNotification,
+                                                                [&](const QString&, const QString& object) {
+                                                                    added << object;
+                                                                    addedOn = QThread::currentThread();
+                                                                });
     Recorder recorder;
     QList<qint64> storedCounts;
     recorder.onWillClean = [&](CleaningQueue&, MetaFile& file) {
@@ -269,7 +269,7 @@ TEST_F(CleaningQueueTest, BackupsOutputNamesSwitchesAndTheSavedLog)
 
     auto queue = std::make_shared<CleaningQueue>(&recorder);
     queue->setFileFactory([](const QString& p) { return std::make_unique<FakeFile>(p); });
-    queue->append({ first, second, empty, same });
+    queue->append({first, second, empty, same});
     queue->start();
     queue->waitUntilFinished();
     NotificationCenter::shared().removeObserver(token);
@@ -278,21 +278,21 @@ TEST_F(CleaningQueueTest, BackupsOutputNamesSwitchesAndTheSavedLog)
     const QString stamp = DateConverterTool::shared().dateFmtForFileName2().string(log.date());
     const QString firstBackup = QStringLiteral("clean-") + stamp + QStringLiteral(".jpg");
     const QString secondBackup = QStringLiteral("clean-") + stamp + QStringLiteral("-2.jpg");
-    EXPECT_EQ(QDir(backup).entryList(QDir::Files, QDir::Name), (QStringList { secondBackup, firstBackup }));
+    EXPECT_EQ(QDir(backup).entryList(QDir::Files, QDir::Name), (QStringList{secondBackup, firstBackup}));
     EXPECT_EQ(readAll(backup + QLatin1Char('/') + firstBackup), "A");
     EXPECT_EQ(readAll(backup + QLatin1Char('/') + secondBackup), "B");
     // Copies of files that did not change stay in the private temporary folder.
     const QStringList leftOver = QDir(*settings.temporaryDirectory()).entryList(QDir::Files, QDir::Name);
     EXPECT_EQ(leftOver,
-        (QStringList { QStringLiteral("empty-") + stamp + QStringLiteral(".jpg"),
-            QStringLiteral("same-") + stamp + QStringLiteral(".jpg") }));
+              (QStringList{QStringLiteral("empty-") + stamp + QStringLiteral(".jpg"),
+                           QStringLiteral("same-") + stamp + QStringLiteral(".jpg")}));
 
     // The options are taken once when the run starts; a change meanwhile waits for the next run.
-    EXPECT_EQ(seenGPS, (std::vector<bool> { false, false, false, false }));
+    EXPECT_EQ(seenGPS, (std::vector<bool>{false, false, false, false}));
     // (The shared store's file is fixed when the process first uses it, so
     // this holds when the test has the process to itself, as under ctest.)
     if (storeIsIsolated) {
-        EXPECT_EQ(storedCounts, (QList<qint64> { m_wiped, m_wiped, m_wiped, m_wiped }));
+        EXPECT_EQ(storedCounts, (QList<qint64>{m_wiped, m_wiped, m_wiped, m_wiped}));
     }
 
     EXPECT_EQ(log.backupLocation(), backup);
@@ -307,7 +307,7 @@ TEST_F(CleaningQueueTest, BackupsOutputNamesSwitchesAndTheSavedLog)
     // Written once at the end, on the worker thread.
     const QString saved = *settings.activityLogsFolder() + QLatin1Char('/') + log.fileName();
     EXPECT_EQ(QString::fromUtf8(readAll(saved)), log.text());
-    EXPECT_EQ(added, QStringList { log.fileName() });
+    EXPECT_EQ(added, QStringList{log.fileName()});
     EXPECT_NE(addedOn, QThread::currentThread());
 }
 
@@ -324,7 +324,7 @@ TEST_F(CleaningQueueTest, RealSampleFilesThroughARealQueue)
 
     Recorder recorder;
     auto queue = std::make_shared<CleaningQueue>(&recorder);
-    queue->append({ photo, letter });
+    queue->append({photo, letter});
     queue->start();
     queue->waitUntilFinished();
 
@@ -360,7 +360,7 @@ TEST_F(CleaningQueueTest, RealSampleFilesThroughARealQueue)
 
     // Independent oracle: exiv2 finds no camera make in the cleaned photo; the
     // backup is the untouched original and the unchanged letter has none.
-    const auto exiv2 = testsupport::run(QStringLiteral("exiv2"), { QStringLiteral("-pa"), photo });
+    const auto exiv2 = testsupport::run(QStringLiteral("exiv2"), {QStringLiteral("-pa"), photo});
     EXPECT_FALSE(exiv2.out.contains(QStringLiteral("Exif.Image.Make")));
     const QStringList backups = QDir(backup).entryList(QDir::Files);
     ASSERT_EQ(backups.size(), 1);
@@ -381,7 +381,7 @@ TEST_F(CleaningQueueTest, RealFilesIntoAnOutputFolderLeaveTheInputsAlone)
     Settings::shared().useCustomOutputURL = true;
 
     auto queue = std::make_shared<CleaningQueue>();
-    queue->append({ photo, letter });
+    queue->append({photo, letter});
     queue->start();
     queue->waitUntilFinished();
 
@@ -391,8 +391,8 @@ TEST_F(CleaningQueueTest, RealFilesIntoAnOutputFolderLeaveTheInputsAlone)
     EXPECT_EQ(rows[3].outputFilename, QStringLiteral("letter.odt"));
     EXPECT_EQ(queue->logInfo().filesWiped(), 1);
     EXPECT_EQ(readAll(photo), original);
-    const auto exiv2 = testsupport::run(
-        QStringLiteral("exiv2"), { QStringLiteral("-pa"), output + QStringLiteral("/DSCN0010.jpg") });
+    const auto exiv2 = testsupport::run(QStringLiteral("exiv2"),
+                                        {QStringLiteral("-pa"), output + QStringLiteral("/DSCN0010.jpg")});
     EXPECT_EQ(exiv2.exitCode, 0);
     EXPECT_FALSE(exiv2.out.contains(QStringLiteral("Exif.Image.Make")));
 }
@@ -403,8 +403,8 @@ TEST_F(CleaningQueueTest, HeadlessDriverRunsAQueue)
     const QString letter = copyData(QStringLiteral("documents/letter.odt"), m_dir.path());
     const QString backup = path(QStringLiteral("backup"));
     QDir().mkpath(backup);
-    const auto result
-        = testsupport::run(QStringLiteral(NIXORA_QUEUE_DRIVER), { QStringLiteral("--backup"), backup, photo, letter });
+    const auto result = testsupport::run(QStringLiteral(NIXORA_QUEUE_DRIVER),
+                                         {QStringLiteral("--backup"), backup, photo, letter});
     EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
     EXPECT_TRUE(result.out.contains(QStringLiteral("cleaned=1 unchanged=1 total=2 ms="))) << result.out.toStdString();
     EXPECT_EQ(QDir(backup).entryList(QDir::Files).size(), 1);
@@ -417,8 +417,9 @@ TEST_F(CleaningQueueTest, ASettingsWriterBesideARunChangesNothingOfIt)
 {
     QStringList inputs;
     for (int i = 0; i < 4; ++i) {
-        for (const char* sample : { "images/DSCN0010.jpg", "images/gps-text.png" }) {
-            const QString name = QString::number(i) + QLatin1Char('-') + QFileInfo(QString::fromLatin1(sample)).fileName();
+        for (const char* sample : {"images/DSCN0010.jpg", "images/gps-text.png"}) {
+            const QString name = QString::number(i) + QLatin1Char('-')
+                + QFileInfo(QString::fromLatin1(sample)).fileName();
             inputs << copyData(QString::fromLatin1(sample), m_dir.path(), name);
         }
     }
@@ -433,7 +434,7 @@ TEST_F(CleaningQueueTest, ASettingsWriterBesideARunChangesNothingOfIt)
     std::atomic<bool> stop = false;
     std::thread writer([&] {
         for (int n = 0; !stop; ++n) {
-            settings.cleaningKeyPaths = { QStringLiteral("Model"), QString::number(n) };
+            settings.cleaningKeyPaths = {QStringLiteral("Model"), QString::number(n)};
             settings.clearAllProperties = n % 2 == 0;
             settings.clearGPSInfo = n % 3 == 0;
             settings.clearColorProfiles = n % 5 == 0;
@@ -448,7 +449,7 @@ TEST_F(CleaningQueueTest, ASettingsWriterBesideARunChangesNothingOfIt)
     EXPECT_EQ(queue->logInfo().filesWiped(), inputs.size());
     EXPECT_EQ(settings.filesWipedOverTime, wiped);
     for (const QString& input : inputs) {
-        const auto exiv2 = testsupport::run(QStringLiteral("exiv2"), { QStringLiteral("-pa"), input });
+        const auto exiv2 = testsupport::run(QStringLiteral("exiv2"), {QStringLiteral("-pa"), input});
         EXPECT_FALSE(exiv2.out.contains(QStringLiteral("Model"))) << input.toStdString();
     }
     settings.clearAllProperties = true;

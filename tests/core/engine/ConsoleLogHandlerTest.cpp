@@ -36,7 +36,8 @@ TEST(ConsoleLogHandlerTest, DefaultHandlerDropsTraceAndDebugAndWritesLocalTime)
     const QString out = QString::fromStdString(GetCapturedStdout());
     const QRegularExpression pattern(QStringLiteral(
         "^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d[+-]\\d{4} info ConsoleLogHandlerTest : \\[nixora_cli\\] i\n"
-        "\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d[+-]\\d{4} warning ConsoleLogHandlerTest : k=v \\[nixora_cli\\] w\n$"));
+        "\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d[+-]\\d{4} warning ConsoleLogHandlerTest : k=v \\[nixora_cli\\] "
+        "w\n$"));
     EXPECT_TRUE(pattern.match(out).hasMatch()) << out.toStdString();
 }
 

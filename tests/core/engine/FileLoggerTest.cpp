@@ -56,7 +56,7 @@ struct SettingsGuard
 TEST(FileLoggerTest, LaunchCreatesItsFileAndKeepsTheThreeNewest)
 {
     SettingsGuard guard;
-    for (const bool keepLogs : { true, false }) {
+    for (const bool keepLogs : {true, false}) {
         SCOPED_TRACE(keepLogs);
         Settings::shared().keepLogs = keepLogs;
         QTemporaryDir tmp;
@@ -73,9 +73,9 @@ TEST(FileLoggerTest, LaunchCreatesItsFileAndKeepsTheThreeNewest)
         const QString file = tmp.filePath(QStringLiteral("Nixora_LOG_2024_05_01_10_11_12.log"));
         EXPECT_EQ(logger.fileURL(), file);
         EXPECT_EQ(out, QStringLiteral("-> LOG FILE: ") + file + QLatin1Char('\n'));
-        QStringList expected = { QStringLiteral("Nixora_LOG_2020_01_04_00_00_00.log"),
-            QStringLiteral("Nixora_LOG_2020_01_05_00_00_00.log"), QStringLiteral("README"),
-            QStringLiteral("notes.LOG") };
+        QStringList expected = {QStringLiteral("Nixora_LOG_2020_01_04_00_00_00.log"),
+                                QStringLiteral("Nixora_LOG_2020_01_05_00_00_00.log"), QStringLiteral("README"),
+                                QStringLiteral("notes.LOG")};
         if (keepLogs)
             expected.insert(2, QStringLiteral("Nixora_LOG_2024_05_01_10_11_12.log"));
         else
@@ -119,9 +119,9 @@ TEST(FileLoggerTest, LevelsAndLineFormatThroughTheFrontEnd)
     EXPECT_TRUE(out.endsWith(file)) << out.toStdString();
     EXPECT_FALSE(out.contains(QStringLiteral("not shown")));
 
-    EXPECT_EQ(FileLogger::formatLine(
-                  LogLevel::Warning, QStringLiteral("T"), 42, QStringLiteral("a/b/MetaFileImage"), QStringLiteral("m")),
-        QStringLiteral("[warning][T][42] MetaFileImage : m"));
+    EXPECT_EQ(FileLogger::formatLine(LogLevel::Warning, QStringLiteral("T"), 42, QStringLiteral("a/b/MetaFileImage"),
+                                     QStringLiteral("m")),
+              QStringLiteral("[warning][T][42] MetaFileImage : m"));
 
     // Lines go to standard output only while keepLogs is off, and a file
     // removed meanwhile is not made again. The owner of the settings passes
@@ -159,7 +159,7 @@ TEST(FileLoggerTest, LinesFromSeveralThreadsLandWhole)
     const QString out = QString::fromStdString(testing::internal::GetCapturedStdout());
 
     const QRegularExpression whole(QStringLiteral("^\\[info\\]\\[[^]]+\\]\\[\\d+\\] T\\d : x{300}$"));
-    for (const QString& text : { QString::fromUtf8(readAll(*handler.fileURL())), out }) {
+    for (const QString& text : {QString::fromUtf8(readAll(*handler.fileURL())), out}) {
         QStringList lines = text.split(QLatin1Char('\n'));
         ASSERT_EQ(lines.takeLast(), QString());
         lines.removeIf([](const QString& l) { return l.startsWith(QStringLiteral("-> LOG FILE: ")); });

@@ -19,7 +19,8 @@ protected:
     {
         ASSERT_TRUE(m_root.isValid());
         for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"})
-            m_saved.insert(QByteArray(name), qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt);
+            m_saved.insert(QByteArray(name),
+                           qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt);
         setFolder("XDG_CONFIG_HOME", QStringLiteral("config"));
         setFolder("XDG_DATA_HOME", QStringLiteral("data"));
         setFolder("XDG_CACHE_HOME", QStringLiteral("cache"));

@@ -62,18 +62,18 @@ TEST(LogInfoRowTest, LineTextOfEachRowKind)
         LogInfoRow row;
         QString line;
     } cases[] = {
-        { LogInfoRow(runDate(), false, QString(), QString(), QStringLiteral("Clear EXIF Data queue started."),
-              std::nullopt, 0, 0, 2),
-            D + QStringLiteral(": *: : : 0: 0: Clear EXIF Data queue started.") },
-        { LogInfoRow(runDate(), true, QStringLiteral("/Users/u/a.jpg"), QStringLiteral("JPEG image"),
-              QStringLiteral("Make,Model"), std::nullopt, 23, 17, 2),
-            D + QStringLiteral(": : /Users/u/a.jpg: JPEG image: 23: 17: Make,Model") },
-        { LogInfoRow(runDate(), true, QStringLiteral("/Users/u/b.png"), QStringLiteral("PNG image"), QString(),
-              QStringLiteral("b.png"), 5, 5, 2),
-            D + QStringLiteral(": : /Users/u/b.png->b.png: PNG image: 5: 5: ") },
-        { LogInfoRow(runDate(), true, QStringLiteral("/a.jpg"), QStringLiteral("JPEG image"), QStringLiteral("Make"),
-              std::nullopt, 3, 1, 1),
-            D + QStringLiteral(": : /a.jpg: JPEG image: Make") },
+        {LogInfoRow(runDate(), false, QString(), QString(), QStringLiteral("Clear EXIF Data queue started."),
+                    std::nullopt, 0, 0, 2),
+         D + QStringLiteral(": *: : : 0: 0: Clear EXIF Data queue started.")},
+        {LogInfoRow(runDate(), true, QStringLiteral("/Users/u/a.jpg"), QStringLiteral("JPEG image"),
+                    QStringLiteral("Make,Model"), std::nullopt, 23, 17, 2),
+         D + QStringLiteral(": : /Users/u/a.jpg: JPEG image: 23: 17: Make,Model")},
+        {LogInfoRow(runDate(), true, QStringLiteral("/Users/u/b.png"), QStringLiteral("PNG image"), QString(),
+                    QStringLiteral("b.png"), 5, 5, 2),
+         D + QStringLiteral(": : /Users/u/b.png->b.png: PNG image: 5: 5: ")},
+        {LogInfoRow(runDate(), true, QStringLiteral("/a.jpg"), QStringLiteral("JPEG image"), QStringLiteral("Make"),
+                    std::nullopt, 3, 1, 1),
+         D + QStringLiteral(": : /a.jpg: JPEG image: Make")},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.row.lineText(), c.line);
@@ -101,22 +101,22 @@ TEST(LogInfoRowTest, ParsingColonsArrowsAndMalformedLines)
         qint64 b;
         bool visible;
     } cases[] = {
-        { D + QStringLiteral(": : a.jpg->b.jpg: JPEG image: 1: 1: "), 2, QStringLiteral("a.jpg"),
-            QStringLiteral("b.jpg"), QString(), 1, true },
-        { D + QStringLiteral(": : a->b->c: : 1: 1: "), 2, QStringLiteral("a->b->c"), std::nullopt, QString(), 1, true },
+        {D + QStringLiteral(": : a.jpg->b.jpg: JPEG image: 1: 1: "), 2, QStringLiteral("a.jpg"),
+         QStringLiteral("b.jpg"), QString(), 1, true},
+        {D + QStringLiteral(": : a->b->c: : 1: 1: "), 2, QStringLiteral("a->b->c"), std::nullopt, QString(), 1, true},
         // A colon in a path shifts every later field (the format does not escape it).
-        { D + QStringLiteral(": : /tmp/a:b.jpg: JPEG image: 4: 2: Make"), 2, QStringLiteral("/tmp/a"), std::nullopt,
-            QStringLiteral("2: Make"), 0, true },
+        {D + QStringLiteral(": : /tmp/a:b.jpg: JPEG image: 4: 2: Make"), 2, QStringLiteral("/tmp/a"), std::nullopt,
+         QStringLiteral("2: Make"), 0, true},
         // A colon in the log text survives.
-        { D + QStringLiteral(": *: : : 0: 0: -> Custom Output URL: /out, RW: false"), 2, QString(), std::nullopt,
-            QStringLiteral("-> Custom Output URL: /out, RW: false"), 0, false },
-        { D + QStringLiteral(": : x.jpg: JPEG image: many: 3: Make"), 2, QStringLiteral("x.jpg"), std::nullopt,
-            QStringLiteral("Make"), 0, true },
-        { D + QStringLiteral(": : x.jpg: JPEG image: Make: Model"), 1, QStringLiteral("x.jpg"), std::nullopt,
-            QStringLiteral("Make: Model"), 0, true },
+        {D + QStringLiteral(": *: : : 0: 0: -> Custom Output URL: /out, RW: false"), 2, QString(), std::nullopt,
+         QStringLiteral("-> Custom Output URL: /out, RW: false"), 0, false},
+        {D + QStringLiteral(": : x.jpg: JPEG image: many: 3: Make"), 2, QStringLiteral("x.jpg"), std::nullopt,
+         QStringLiteral("Make"), 0, true},
+        {D + QStringLiteral(": : x.jpg: JPEG image: Make: Model"), 1, QStringLiteral("x.jpg"), std::nullopt,
+         QStringLiteral("Make: Model"), 0, true},
         // Too few pieces: an empty information row.
-        { D + QStringLiteral(": : x.jpg: JPEG image: Make"), 2, QString(), std::nullopt, QString(), 0, false },
-        { QString(), 2, QString(), std::nullopt, QString(), 0, false },
+        {D + QStringLiteral(": : x.jpg: JPEG image: Make"), 2, QString(), std::nullopt, QString(), 0, false},
+        {QString(), 2, QString(), std::nullopt, QString(), 0, false},
     };
     for (const auto& c : cases) {
         const LogInfoRow row(c.line, c.version);
@@ -145,11 +145,11 @@ TEST(LogInfoTest, WritesTheFileFormatByteForByte)
 {
     LogInfo log(runDate(), 0, 0, 41, QStringLiteral("/backups"), QStringLiteral("/out"), 2);
     log.addLog(false, QString(), QString(), QStringLiteral("Clear EXIF Data queue started."), false, false,
-        std::nullopt, 0, 0);
+               std::nullopt, 0, 0);
     log.addLog(true, QStringLiteral("/in/a.jpg"), QStringLiteral("JPEG image"), QStringLiteral("Make,Model"), true,
-        true, QStringLiteral("a.jpg"), 23, 17);
+               true, QStringLiteral("a.jpg"), 23, 17);
     log.addLog(true, QStringLiteral("/in/b.png"), QStringLiteral("PNG image"), QString(), true, false,
-        QStringLiteral("b.png"), 5, 5);
+               QStringLiteral("b.png"), 5, 5);
     EXPECT_EQ(log.filesScanned(), 2);
     EXPECT_EQ(log.filesWiped(), 1);
     EXPECT_EQ(log.totalFilesWipedOverTime(), 42);
@@ -177,14 +177,14 @@ TEST(LogInfoTest, WritesTheFileFormatByteForByte)
     Collector added(LogInfo::addedNotification);
     ASSERT_TRUE(log.write(url));
     EXPECT_EQ(QString::fromUtf8(readAll(url)), expected);
-    EXPECT_EQ(added.objects, QStringList { log.fileName() });
-    EXPECT_EQ(added.threads, QList<QThread*> { QThread::currentThread() });
+    EXPECT_EQ(added.objects, QStringList{log.fileName()});
+    EXPECT_EQ(added.threads, QList<QThread*>{QThread::currentThread()});
 
     // Without locations the two header lines are left out.
     LogInfo bare(runDate(), 0, 0, 0, std::nullopt, std::nullopt, 2);
     EXPECT_EQ(bare.text(),
-        QStringLiteral("Version: 2\nDate: 2024-05-01 10-11-12\nFiles Scanned: 0\nFiles Wiped: 0\n"
-                       "Total Files Wiped Over Time: 0\n---------------------------\n"));
+              QStringLiteral("Version: 2\nDate: 2024-05-01 10-11-12\nFiles Scanned: 0\nFiles Wiped: 0\n"
+                             "Total Files Wiped Over Time: 0\n---------------------------\n"));
 }
 
 TEST(LogInfoTest, ReadBackGivesEqualRowsAndFields)
@@ -192,9 +192,9 @@ TEST(LogInfoTest, ReadBackGivesEqualRowsAndFields)
     QTemporaryDir dir;
     LogInfo log(runDate(), 0, 0, 7, QStringLiteral("/backups"), std::nullopt, 2);
     log.addLog(false, QString(), QString(), QStringLiteral("-> Custom Output URL: /out, RW: false"), false, false,
-        std::nullopt, 0, 0);
+               std::nullopt, 0, 0);
     log.addLog(true, QStringLiteral("/in/a b.jpg"), QStringLiteral("JPEG image"), QStringLiteral("Make,Model"), true,
-        true, std::nullopt, 23, 17);
+               true, std::nullopt, 23, 17);
     const QString first = dir.filePath(QStringLiteral("first.log"));
     ASSERT_TRUE(log.write(first));
 
@@ -239,15 +239,15 @@ TEST(LogInfoTest, HeaderParsingRules)
     QTemporaryDir dir;
     const QString url = dir.filePath(QStringLiteral("h.log"));
     ASSERT_TRUE(writeAll(url,
-        "Files Scanned: +5\n"
-        "Files Wiped: lots\n"
-        "Total Files Wiped Over Time\n"
-        "Backup Location: /Volumes/My: Disk\n"
-        "Unknown: 3\n"
-        "\n"
-        "Date: 2024-05-01 10:11:12\n"
-        "---------------------------\n"
-        "2024-05-01 10-11-12: : /a.jpg: JPEG image: Make: Model\n"));
+                         "Files Scanned: +5\n"
+                         "Files Wiped: lots\n"
+                         "Total Files Wiped Over Time\n"
+                         "Backup Location: /Volumes/My: Disk\n"
+                         "Unknown: 3\n"
+                         "\n"
+                         "Date: 2024-05-01 10:11:12\n"
+                         "---------------------------\n"
+                         "2024-05-01 10-11-12: : /a.jpg: JPEG image: Make: Model\n"));
     const LogInfo log(url);
     EXPECT_EQ(log.version(), 1);
     EXPECT_EQ(log.filesScanned(), 5);
@@ -302,7 +302,7 @@ TEST(LogInfoTest, RowsAddedFromSeveralThreadsAreAllCountedAndRemovable)
         threads.emplace_back([&log, t] {
             for (int i = 0; i < 25; ++i)
                 log.addLog(true, QStringLiteral("/f%1-%2.jpg").arg(t).arg(i), QString(), QString(), true, i % 2 == 0,
-                    std::nullopt, 1, 1);
+                           std::nullopt, 1, 1);
         });
     }
     for (auto& thread : threads)
@@ -334,16 +334,16 @@ TEST_F(LogInfoSaveTest, SavingPrunesTheFolderToTheNewestLogs)
 {
     int argc = 1;
     char arg0[] = "test";
-    char* argv[] = { arg0, nullptr };
+    char* argv[] = {arg0, nullptr};
     QCoreApplication app(argc, argv);
     Settings::shared().numberOfLogs = 3;
     const std::optional<QString> folder = Settings::shared().activityLogsFolder();
     ASSERT_TRUE(folder);
     const QDir dir(*folder);
     // Every entry counts, whatever its name; hidden ones are left alone.
-    const QStringList old = { QStringLiteral("2020-01-01 00-00-00.log"), QStringLiteral("notes.txt"),
-        QStringLiteral("2020-01-03 00-00-00.log"), QStringLiteral("2019-12-31 00-00-00.log"),
-        QStringLiteral("2020-01-02 00-00-00.log") };
+    const QStringList old = {QStringLiteral("2020-01-01 00-00-00.log"), QStringLiteral("notes.txt"),
+                             QStringLiteral("2020-01-03 00-00-00.log"), QStringLiteral("2019-12-31 00-00-00.log"),
+                             QStringLiteral("2020-01-02 00-00-00.log")};
     for (const QString& name : old) {
         ASSERT_TRUE(writeAll(dir.filePath(name), "Version: 2\n"));
         std::this_thread::sleep_for(std::chrono::milliseconds(15));
@@ -355,16 +355,16 @@ TEST_F(LogInfoSaveTest, SavingPrunesTheFolderToTheNewestLogs)
     LogInfo log(runDate(), 0, 0, 0, std::nullopt, std::nullopt);
     log.save();
 
-    EXPECT_EQ(added.objects, QStringList { log.fileName() });
+    EXPECT_EQ(added.objects, QStringList{log.fileName()});
     // Deletions are announced later, on the main thread.
     EXPECT_TRUE(deleted.objects.isEmpty());
     QCoreApplication::processEvents();
     // Newest first by creation, whatever the names say.
     EXPECT_EQ(deleted.objects,
-        (QStringList { QStringLiteral("2020-01-03 00-00-00.log"), QStringLiteral("notes.txt"),
-            QStringLiteral("2020-01-01 00-00-00.log") }));
+              (QStringList{QStringLiteral("2020-01-03 00-00-00.log"), QStringLiteral("notes.txt"),
+                           QStringLiteral("2020-01-01 00-00-00.log")}));
     EXPECT_EQ(deleted.threads.value(0), app.thread());
     EXPECT_EQ(dir.entryList(QDir::Files | QDir::Hidden, QDir::Name),
-        (QStringList { QStringLiteral(".hidden"), QStringLiteral("2019-12-31 00-00-00.log"),
-            QStringLiteral("2020-01-02 00-00-00.log"), log.fileName() }));
+              (QStringList{QStringLiteral(".hidden"), QStringLiteral("2019-12-31 00-00-00.log"),
+                           QStringLiteral("2020-01-02 00-00-00.log"), log.fileName()}));
 }

@@ -44,7 +44,7 @@ struct Observers
 
 int argc = 1;
 char arg0[] = "test";
-char* argv[] = { arg0, nullptr };
+char* argv[] = {arg0, nullptr};
 
 } // namespace
 
@@ -69,14 +69,13 @@ TEST(NotificationCenterTest, DeliversByNameOnTheChosenThreadAndStopsAfterRemoval
     thread.join();
 
     // Posting-thread observers ran before post() returned, on the worker.
-    EXPECT_EQ(onPoster.items, QStringList { QStringLiteral("LogInfoAdded=a.log") });
+    EXPECT_EQ(onPoster.items, QStringList{QStringLiteral("LogInfoAdded=a.log")});
     EXPECT_EQ(onPoster.threads.value(0), worker);
-    EXPECT_EQ(
-        all.items, (QStringList { QStringLiteral("LogInfoAdded=a.log"), QStringLiteral("LogInfoChanged=b.log") }));
+    EXPECT_EQ(all.items, (QStringList{QStringLiteral("LogInfoAdded=a.log"), QStringLiteral("LogInfoChanged=b.log")}));
     // The main-thread observer waits for the event loop.
     EXPECT_TRUE(onMain.items.isEmpty());
     QCoreApplication::processEvents();
-    EXPECT_EQ(onMain.items, QStringList { QStringLiteral("LogInfoAdded=a.log") });
+    EXPECT_EQ(onMain.items, QStringList{QStringLiteral("LogInfoAdded=a.log")});
     EXPECT_EQ(onMain.threads.value(0), app.thread());
 
     // A delivery already queued for a removed observer is dropped.
@@ -101,8 +100,8 @@ TEST(NotificationCenterTest, PostOnMainThreadIsAsynchronousEvenFromTheMainThread
 
     QCoreApplication::processEvents();
     EXPECT_EQ(received.items,
-        (QStringList { QStringLiteral("LogInfoDeleted=x.log"), QStringLiteral("LogInfoDeleted=y.log") }));
-    EXPECT_EQ(received.threads, (QList<QThread*> { app.thread(), app.thread() }));
+              (QStringList{QStringLiteral("LogInfoDeleted=x.log"), QStringLiteral("LogInfoDeleted=y.log")}));
+    EXPECT_EQ(received.threads, (QList<QThread*>{app.thread(), app.thread()}));
 }
 
 TEST(NotificationCenterTest, WithoutAnApplicationEveryDeliveryHappensAtOnce)
@@ -117,5 +116,5 @@ TEST(NotificationCenterTest, WithoutAnApplicationEveryDeliveryHappensAtOnce)
         NotificationCenter::shared().post(QStringLiteral("LogInfoChanged"), QStringLiteral("b.log"));
     }).join();
     EXPECT_EQ(received.items,
-        (QStringList { QStringLiteral("LogInfoChanged=a.log"), QStringLiteral("LogInfoChanged=b.log") }));
+              (QStringList{QStringLiteral("LogInfoChanged=a.log"), QStringLiteral("LogInfoChanged=b.log")}));
 }

@@ -43,8 +43,8 @@ protected:
     {
         const QString target = path(QStringLiteral("elsewhere"));
         QDir().mkpath(target);
-        QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther |
-                                          QFile::ExeOther);
+        QFile::setPermissions(
+            target, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther);
         QDir().mkpath(QFileInfo(at).absolutePath());
         EXPECT_TRUE(QFile::link(target, at));
         return target;

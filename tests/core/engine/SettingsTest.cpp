@@ -26,10 +26,7 @@ protected:
         ASSERT_TRUE(testsupport::writeAll(storeFile(), json));
     }
 
-    QJsonObject storedObject() const
-    {
-        return QJsonDocument::fromJson(testsupport::readAll(storeFile())).object();
-    }
+    QJsonObject storedObject() const { return QJsonDocument::fromJson(testsupport::readAll(storeFile())).object(); }
 
     static void expectDefaults(const Settings& s)
     {
@@ -103,7 +100,8 @@ TEST_F(SettingsTest, StoredValuesConvertByTheirType)
         {R"({"AllowAppIcon": false})", [](const Settings& s) { EXPECT_TRUE(s.allowAppIcon); }},
         {R"({"PostWipingOption": 0})",
          [](const Settings& s) { EXPECT_EQ(s.postWipingOption, WipingPostAction::ShowAcitivityLog); }},
-        {R"({"PostWipingOption": 1})", [](const Settings& s) { EXPECT_EQ(s.postWipingOption, WipingPostAction::QuitApp); }},
+        {R"({"PostWipingOption": 1})",
+         [](const Settings& s) { EXPECT_EQ(s.postWipingOption, WipingPostAction::QuitApp); }},
         {R"({"PostWipingOption": 7})",
          [](const Settings& s) { EXPECT_EQ(s.postWipingOption, WipingPostAction::DoNothing); }},
         {R"({"PostWipingOption": -1})",
@@ -112,7 +110,8 @@ TEST_F(SettingsTest, StoredValuesConvertByTheirType)
          [](const Settings& s) { EXPECT_EQ(s.postWipingOption, WipingPostAction::DoNothing); }},
         {R"({"UpdateOption": 1})",
          [](const Settings& s) { EXPECT_EQ(s.updateOption, SoftwareUpdateOption::AutoDownloadAndInstall); }},
-        {R"({"UpdateOption": 2})", [](const Settings& s) { EXPECT_EQ(s.updateOption, SoftwareUpdateOption::DontCheck); }},
+        {R"({"UpdateOption": 2})",
+         [](const Settings& s) { EXPECT_EQ(s.updateOption, SoftwareUpdateOption::DontCheck); }},
         {R"({"UpdateOption": 5})",
          [](const Settings& s) { EXPECT_EQ(s.updateOption, SoftwareUpdateOption::CheckAndNotify); }},
         {R"({"UpdateOption": true})",
@@ -123,15 +122,14 @@ TEST_F(SettingsTest, StoredValuesConvertByTheirType)
         {R"({"NumberOfLogs": "5"})", [](const Settings& s) { EXPECT_EQ(s.numberOfLogs, 10); }},
         {R"({"NumberOfLogs": 2.5})", [](const Settings& s) { EXPECT_EQ(s.numberOfLogs, 10); }},
         {R"({"NumberOfLogs": 4294967296})", [](const Settings& s) { EXPECT_EQ(s.numberOfLogs, 10); }},
-        {R"({"FilesWipedOverTime": 5000000000})", [](const Settings& s) { EXPECT_EQ(s.filesWipedOverTime, 5000000000); }},
+        {R"({"FilesWipedOverTime": 5000000000})",
+         [](const Settings& s) { EXPECT_EQ(s.filesWipedOverTime, 5000000000); }},
         {R"({"FilesWipedOverTime": "57"})", [](const Settings& s) { EXPECT_EQ(s.filesWipedOverTime, 0); }},
         {R"({"CleaningKeyPathsR3": []})", [](const Settings& s) { EXPECT_TRUE(s.cleaningKeyPaths.isEmpty()); }},
         {R"({"CleaningKeyPathsR3": ["Make"]})",
          [](const Settings& s) { EXPECT_EQ(s.cleaningKeyPaths, QStringList{QStringLiteral("Make")}); }},
-        {R"({"CleaningKeyPathsR3": "Make"})",
-         [&](const Settings& s) { EXPECT_EQ(s.cleaningKeyPaths, defaults); }},
-        {R"({"CleaningKeyPathsR3": ["Make", 3]})",
-         [&](const Settings& s) { EXPECT_EQ(s.cleaningKeyPaths, defaults); }},
+        {R"({"CleaningKeyPathsR3": "Make"})", [&](const Settings& s) { EXPECT_EQ(s.cleaningKeyPaths, defaults); }},
+        {R"({"CleaningKeyPathsR3": ["Make", 3]})", [&](const Settings& s) { EXPECT_EQ(s.cleaningKeyPaths, defaults); }},
         {R"({"CustomOutputURLBookmark": "/tmp", "BackupURLBookmark": {"$data": "AAEC"}})",
          [](const Settings& s) {
              EXPECT_FALSE(s.customOutputURL());
@@ -201,8 +199,8 @@ TEST_F(SettingsTest, SaveWritesEveryStoredFieldWithItsType)
     Settings loaded(kDomain);
     EXPECT_EQ(loaded.cleaningKeyPaths, (QStringList{QStringLiteral("Make"), QStringLiteral("Model")}));
     EXPECT_FALSE(loaded.useCustomBackupFolder);
-    EXPECT_TRUE(loaded.clearGPSInfo && loaded.clearXMPInfo && loaded.clearColorProfiles &&
-                loaded.clearCustomProperties);
+    EXPECT_TRUE(loaded.clearGPSInfo && loaded.clearXMPInfo && loaded.clearColorProfiles
+                && loaded.clearCustomProperties);
     EXPECT_FALSE(loaded.clearAllProperties);
     EXPECT_FALSE(loaded.isLaunchedFromContextMenu);
     EXPECT_TRUE(loaded.useCustomOutputURL);

@@ -66,9 +66,9 @@ TEST_F(UserDefaultsTest, ValuesKeepTheirTypesThroughTheFile)
         QMetaType::Type type;
     };
     const Case cases[] = {
-        {"Bool", QMetaType::Bool},          {"Int", QMetaType::LongLong},      {"Negative", QMetaType::LongLong},
-        {"String", QMetaType::QString},     {"One", QMetaType::QStringList},   {"Empty", QMetaType::QStringList},
-        {"Data", QMetaType::QByteArray},    {"EmptyData", QMetaType::QByteArray},
+        {"Bool", QMetaType::Bool},       {"Int", QMetaType::LongLong},         {"Negative", QMetaType::LongLong},
+        {"String", QMetaType::QString},  {"One", QMetaType::QStringList},      {"Empty", QMetaType::QStringList},
+        {"Data", QMetaType::QByteArray}, {"EmptyData", QMetaType::QByteArray},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
@@ -100,8 +100,8 @@ TEST_F(UserDefaultsTest, ForeignJsonValuesAnswerNoneOfTheKinds)
         SCOPED_TRACE(key);
         const QString k = QString::fromLatin1(key);
         EXPECT_TRUE(store.contains(k));
-        EXPECT_FALSE(store.boolValue(k) || store.integerValue(k) || store.stringValue(k) || store.stringListValue(k) ||
-                     store.dataValue(k));
+        EXPECT_FALSE(store.boolValue(k) || store.integerValue(k) || store.stringValue(k) || store.stringListValue(k)
+                     || store.dataValue(k));
     }
 }
 

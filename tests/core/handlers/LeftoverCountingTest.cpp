@@ -55,11 +55,11 @@ protected:
     // PNG's image chunks.
     QByteArray bare(const QString& sample)
     {
-        const QString path
-            = copyData(QStringLiteral("images/") + sample, m_dir.path(), QStringLiteral("bare-") + sample);
+        const QString path = copyData(QStringLiteral("images/") + sample, m_dir.path(),
+                                      QStringLiteral("bare-") + sample);
         run(QStringLiteral("exiftool"),
-            { QStringLiteral("-q"), QStringLiteral("-overwrite_original"), QStringLiteral("-all="),
-                QStringLiteral("-icc_profile:all="), path });
+            {QStringLiteral("-q"), QStringLiteral("-overwrite_original"), QStringLiteral("-all="),
+             QStringLiteral("-icc_profile:all="), path});
         return readAll(path);
     }
 };
@@ -81,21 +81,25 @@ TEST_F(LeftoverCounting, MetadataOutsideTheTreeIsCleanedAndNamed)
         QList<QByteArray> markers;
     };
     const Row rows[] = {
-        { "old-camera.jpg",
-            jpeg.left(afterSoi) + segment(0xe0, QByteArray("JFXX\0\x13\x02\x02", 8) + QByteArray(12, '\x7f'))
-                + segment(0xec, "[picture info]\r\nTimeDate=PICINFOMARK\r\nType=SX150\r\n") + jpeg.mid(afterSoi),
-            { QStringLiteral("Thumbnail"), QStringLiteral("Picture Info") }, { "PICINFOMARK", "JFXX" } },
-        { "comment-trailer.jpg",
-            jpeg.left(afterSoi) + segment(0xfe, "COMMENTMARK")
-                + segment(0xed, "Photoshop 3.0\0008BIM\x04\x0b\0\0\0\0\0\x04URLM") + jpeg.mid(afterSoi) + "TRAILERMARK",
-            { QStringLiteral("Comment"), QStringLiteral("Photoshop Data"), QStringLiteral("Trailing Data") },
-            { "COMMENTMARK", "URLM", "TRAILERMARK" } },
-        { "vendor.jpg", jpeg.left(afterSoi) + segment(0xe5, "VENDORMARK serial 1234") + jpeg.mid(afterSoi),
-            { QStringLiteral("APP5 Data") }, { "VENDORMARK" } },
-        { "time.png",
-            png.left(iend) + pngChunk("tIME", QByteArray("\x07\xe4\x01\x02\x03\x04\x05", 7)) + png.mid(iend)
-                + "PNGTRAILERMARK",
-            { QStringLiteral("Modification Time"), QStringLiteral("Trailing Data") }, { "tIME", "PNGTRAILERMARK" } },
+        {"old-camera.jpg",
+         jpeg.left(afterSoi) + segment(0xe0, QByteArray("JFXX\0\x13\x02\x02", 8) + QByteArray(12, '\x7f'))
+             + segment(0xec, "[picture info]\r\nTimeDate=PICINFOMARK\r\nType=SX150\r\n") + jpeg.mid(afterSoi),
+         {QStringLiteral("Thumbnail"), QStringLiteral("Picture Info")},
+         {"PICINFOMARK", "JFXX"}},
+        {"comment-trailer.jpg",
+         jpeg.left(afterSoi) + segment(0xfe, "COMMENTMARK")
+             + segment(0xed, "Photoshop 3.0\0008BIM\x04\x0b\0\0\0\0\0\x04URLM") + jpeg.mid(afterSoi) + "TRAILERMARK",
+         {QStringLiteral("Comment"), QStringLiteral("Photoshop Data"), QStringLiteral("Trailing Data")},
+         {"COMMENTMARK", "URLM", "TRAILERMARK"}},
+        {"vendor.jpg",
+         jpeg.left(afterSoi) + segment(0xe5, "VENDORMARK serial 1234") + jpeg.mid(afterSoi),
+         {QStringLiteral("APP5 Data")},
+         {"VENDORMARK"}},
+        {"time.png",
+         png.left(iend) + pngChunk("tIME", QByteArray("\x07\xe4\x01\x02\x03\x04\x05", 7)) + png.mid(iend)
+             + "PNGTRAILERMARK",
+         {QStringLiteral("Modification Time"), QStringLiteral("Trailing Data")},
+         {"tIME", "PNGTRAILERMARK"}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -136,13 +140,13 @@ TEST_F(LeftoverCounting, XmpOnlyFilesAreCleaned)
 {
     Settings::shared().cleaningKeyPaths.clear();
     Settings::shared().clearColorProfiles = false;
-    for (const char* sample : { "Arbitro.tiff", "alpha-thumb-meta.avif" }) {
+    for (const char* sample : {"Arbitro.tiff", "alpha-thumb-meta.avif"}) {
         SCOPED_TRACE(sample);
         const QString path = copyData(QStringLiteral("images/") + QString::fromLatin1(sample), m_dir.path());
         const ProcessResult made = run(QStringLiteral("exiftool"),
-            { QStringLiteral("-q"), QStringLiteral("-overwrite_original"), QStringLiteral("-all="),
-                QStringLiteral("-XMP-dc:Title=XMPONLYMARK"), QStringLiteral("-XMP-xmp:CreateDate=2020:01:02 03:04:05"),
-                path });
+                                       {QStringLiteral("-q"), QStringLiteral("-overwrite_original"),
+                                        QStringLiteral("-all="), QStringLiteral("-XMP-dc:Title=XMPONLYMARK"),
+                                        QStringLiteral("-XMP-xmp:CreateDate=2020:01:02 03:04:05"), path});
         ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
         const QByteArray before = readAll(path);
         ASSERT_TRUE(exiftoolFields(path).contains(QStringLiteral("XMP-dc:Title")));

@@ -7,8 +7,8 @@
 #include "handlers/MetaFileFactory.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -93,22 +93,36 @@ QStringList copyProfileFromCanon()
 const QList<MadeFile>& madeFiles()
 {
     auto shipped = [](const char* file) {
-        return MadeFile{file, [file](const QString& path) { return !copyData(QStringLiteral("images/") + QLatin1String(file), QFileInfo(path).path()).isEmpty(); }, {}};
+        return MadeFile{
+            file,
+            [file](const QString& path) {
+                return !copyData(QStringLiteral("images/") + QLatin1String(file), QFileInfo(path).path()).isEmpty();
+            },
+            {}};
     };
     static const QList<MadeFile> files = {
-        shipped("DSCN0010.jpg"), shipped("Canon_40D.jpg"), shipped("portrait_6.jpg"), shipped("BlueSquare.jpg"),
-        shipped("corrupted.jpg"), shipped("invalid-image00971.jpg"), shipped("gps-text.png"), shipped("gps.webp"),
-        shipped("Arbitro.tiff"), shipped("two-page-icc.tiff"), shipped("samplefilehub.heif"),
+        shipped("DSCN0010.jpg"),
+        shipped("Canon_40D.jpg"),
+        shipped("portrait_6.jpg"),
+        shipped("BlueSquare.jpg"),
+        shipped("corrupted.jpg"),
+        shipped("invalid-image00971.jpg"),
+        shipped("gps-text.png"),
+        shipped("gps.webp"),
+        shipped("Arbitro.tiff"),
+        shipped("two-page-icc.tiff"),
+        shipped("samplefilehub.heif"),
         {"extended-xmp.jpg",
          [](const QString& path) {
              // More than 64 KB of XMP: exiftool moves the description into Extended XMP segments.
              const QString description = QStringLiteral("EXTXMPMARK ") + QString(70000, QLatin1Char('D'));
              return QFile::copy(sample("DSCN0010.jpg"), path)
-                 && exiftoolWrite(path, QStringList{QStringLiteral("-XMP-dc:Description=") + description,
-                                                    QStringLiteral("-IPTC:Keywords=IPTCMARK"),
-                                                    QStringLiteral("-Photoshop:URL=https://IRBMARK.example/"),
-                                                    QStringLiteral("-Comment=COMMENTMARK")}
-                                        + copyProfileFromCanon())
+                 && exiftoolWrite(path,
+                                  QStringList{QStringLiteral("-XMP-dc:Description=") + description,
+                                              QStringLiteral("-IPTC:Keywords=IPTCMARK"),
+                                              QStringLiteral("-Photoshop:URL=https://IRBMARK.example/"),
+                                              QStringLiteral("-Comment=COMMENTMARK")}
+                                      + copyProfileFromCanon())
                  && writeAll(path, plantJpegLeftovers(readAll(path)));
          },
          {"EXTXMPMARK", "http://ns.adobe.com/xmp/extension/", "Photoshop 3.0", "IPTCMARK", "IRBMARK", "COMMENTMARK",
@@ -116,28 +130,32 @@ const QList<MadeFile>& madeFiles()
         {"text-chunks.png",
          [](const QString& path) {
              return QFile::copy(sample("gps-text.png"), path)
-                 && exiftoolWrite(path, QStringList{QStringLiteral("-PNG:Copyright=TEXTMARK"),
-                                                    QStringLiteral("-PNG:Title=T\u00eftle ITXTMARK"),
-                                                    QStringLiteral("-PNG:ModifyDate=2020:01:02 03:04:05")}
-                                        + copyProfileFromCanon())
+                 && exiftoolWrite(path,
+                                  QStringList{QStringLiteral("-PNG:Copyright=TEXTMARK"),
+                                              QStringLiteral("-PNG:Title=T\u00eftle ITXTMARK"),
+                                              QStringLiteral("-PNG:ModifyDate=2020:01:02 03:04:05")}
+                                      + copyProfileFromCanon())
                  // -z: compressed, so only exiftool can see it.
-                 && exiftoolWrite(path, {QStringLiteral("-z"),
-                                         QStringLiteral("-PNG:Disclaimer=") + QString(400, QLatin1Char('Z'))});
+                 && exiftoolWrite(path,
+                                  {QStringLiteral("-z"),
+                                   QStringLiteral("-PNG:Disclaimer=") + QString(400, QLatin1Char('Z'))});
          },
          {"TEXTMARK", "ITXTMARK", "Jane Roe", "tIME", "NIKON"}},
         {"profile.webp",
          [](const QString& path) {
              return QFile::copy(sample("gps.webp"), path)
-                 && exiftoolWrite(path, QStringList{QStringLiteral("-XMP-dc:Title=WEBPXMPMARK")} + copyProfileFromCanon());
+                 && exiftoolWrite(path,
+                                  QStringList{QStringLiteral("-XMP-dc:Title=WEBPXMPMARK")} + copyProfileFromCanon());
          },
          {"WEBPXMPMARK", "NIKON"}},
         {"exif.heif",
          [](const QString& path) {
              // The shipped HEIF carries no Exif; Exif of a camera JPEG is put into it.
              return QFile::copy(sample("samplefilehub.heif"), path)
-                 && exiftoolWrite(path, {QStringLiteral("-TagsFromFile"), sample("DSCN0010.jpg"), QStringLiteral("-EXIF:all"),
-                                         QStringLiteral("-IFD0:Artist=HEIFARTISTMARK"),
-                                         QStringLiteral("-XMP-dc:Title=HEIFXMPMARK")});
+                 && exiftoolWrite(path,
+                                  {QStringLiteral("-TagsFromFile"), sample("DSCN0010.jpg"), QStringLiteral("-EXIF:all"),
+                                   QStringLiteral("-IFD0:Artist=HEIFARTISTMARK"),
+                                   QStringLiteral("-XMP-dc:Title=HEIFXMPMARK")});
          },
          {"HEIFARTISTMARK", "HEIFXMPMARK", "NIKON"}},
         {"second-page.tiff",
@@ -151,7 +169,13 @@ const QList<MadeFile>& madeFiles()
     return files;
 }
 
-enum class OptionSet { ClearAll, GpsOnly, CustomKeys, ColourProfiles };
+enum class OptionSet
+{
+    ClearAll,
+    GpsOnly,
+    CustomKeys,
+    ColourProfiles
+};
 
 const QStringList kCustomKeys = {QStringLiteral("Make"), QStringLiteral("Artist"), QStringLiteral("*Copyright*"),
                                  QStringLiteral("Comm*"), QStringLiteral("*Description")};
@@ -162,7 +186,8 @@ bool matchesCustomKey(const QString& key)
     if (isProfileField(key))
         return false;
     // IPTC datasets are named after their XMP counterparts in the tree.
-    static const QMap<QString, QString> treeNames = {{QStringLiteral("IPTC:Caption-Abstract"), QStringLiteral("description")},
+    static const QMap<QString, QString> treeNames = {{QStringLiteral("IPTC:Caption-Abstract"),
+                                                      QStringLiteral("description")},
                                                      {QStringLiteral("IPTC:CopyrightNotice"), QStringLiteral("rights")},
                                                      {QStringLiteral("IPTC:By-line"), QStringLiteral("creator")}};
     const QString treeName = treeNames.value(key, fieldName(key));
@@ -291,17 +316,17 @@ TEST_P(MadeImageCleaning, RemovesWhatTheOptionsSayAndNothingElse)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    OptionSets, MadeImageCleaning,
-    ::testing::Combine(::testing::Range(0, int(madeFiles().size())),
-                       ::testing::Values(Case{"ClearAll", OptionSet::ClearAll}, Case{"GpsOnly", OptionSet::GpsOnly},
-                                         Case{"CustomKeys", OptionSet::CustomKeys},
-                                         Case{"ColourProfiles", OptionSet::ColourProfiles})),
-    [](const ::testing::TestParamInfo<std::tuple<int, Case>>& param) {
-        QString file = QString::fromLatin1(madeFiles().at(std::get<0>(param.param)).name);
-        file.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]")), QStringLiteral("_"));
-        return file.toStdString() + "_" + std::get<1>(param.param).label;
-    });
+INSTANTIATE_TEST_SUITE_P(OptionSets, MadeImageCleaning,
+                         ::testing::Combine(::testing::Range(0, int(madeFiles().size())),
+                                            ::testing::Values(Case{"ClearAll", OptionSet::ClearAll},
+                                                              Case{"GpsOnly", OptionSet::GpsOnly},
+                                                              Case{"CustomKeys", OptionSet::CustomKeys},
+                                                              Case{"ColourProfiles", OptionSet::ColourProfiles})),
+                         [](const ::testing::TestParamInfo<std::tuple<int, Case>>& param) {
+                             QString file = QString::fromLatin1(madeFiles().at(std::get<0>(param.param)).name);
+                             file.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]")), QStringLiteral("_"));
+                             return file.toStdString() + "_" + std::get<1>(param.param).label;
+                         });
 
 // Cleanings in which no listed property changes: the answer depends on
 // whether the bytes changed and on the colour-profile setting.
@@ -310,14 +335,17 @@ TEST_F(MadeImageHandler, UnlistedChangesAreReportedAsAStarOrNotAtAll)
     struct Row
     {
         const char* label;
-        bool keepProfile;     // the input carries a colour profile
-        bool clearAll;        // else the custom key "?Resolution", re-created as it was
+        bool keepProfile; // the input carries a colour profile
+        bool clearAll; // else the custom key "?Resolution", re-created as it was
         bool clearColorProfiles;
         QStringList expectedKeys;
     };
     const Row rows[] = {
         // Only the profile name matches and comes back; the planted segments go, by name.
-        {"profile name and leftovers", true, true, false,
+        {"profile name and leftovers",
+         true,
+         true,
+         false,
          {QStringLiteral("Picture Info"), QStringLiteral("Trailing Data")}},
         // Only protected names match and come back, but Exiv2 writes the Exif anew.
         {"protected names, profiles off", false, false, false, {QStringLiteral("*")}},
@@ -362,6 +390,6 @@ TEST_F(MadeImageHandler, UnlistedChangesAreReportedAsAStarOrNotAtAll)
             EXPECT_TRUE(samePixels(input, output));
         }
         EXPECT_TRUE(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden)
-                        == QStringList{QStringLiteral("only-orientation.jpg")});
+                    == QStringList{QStringLiteral("only-orientation.jpg")});
     }
 }

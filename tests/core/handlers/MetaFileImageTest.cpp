@@ -110,8 +110,8 @@ TEST_F(MetaFileImageTest, KeyMakeRemovesMakeWhateverTheStoredChoicesHold)
         const auto before = exiftoolFields(path);
         ASSERT_TRUE(before.contains(QStringLiteral("IFD0:Make")));
         auto file = MetaFileFactory::create(path);
-        ASSERT_TRUE(file->clearProperties(CleaningInfo{{QStringLiteral("Make")}, false, false, true, false}, std::nullopt,
-                                          QDateTime::currentDateTime()));
+        ASSERT_TRUE(file->clearProperties(CleaningInfo{{QStringLiteral("Make")}, false, false, true, false},
+                                          std::nullopt, QDateTime::currentDateTime()));
         EXPECT_EQ(file->lastRemovedPaths(), QStringList{QStringLiteral("tiff:Make")});
         const auto after = exiftoolFields(path);
         EXPECT_FALSE(after.contains(QStringLiteral("IFD0:Make")));
@@ -157,10 +157,11 @@ TEST_F(MetaFileImageTest, ClearAllRemovesDescriptiveTagsOutsideTheFixedLists)
 {
     const QString path = copy(QStringLiteral("portrait_6.jpg"));
     const ProcessResult made = run(QStringLiteral("exiftool"),
-                                   {QStringLiteral("-q"), QStringLiteral("-overwrite_original"), QStringLiteral("-all="),
-                                    QStringLiteral("-tagsfromfile"), QStringLiteral("@"), QStringLiteral("-Orientation"),
-                                    QStringLiteral("-Artist=Jane Roe"), QStringLiteral("-Copyright=Jane Roe"),
-                                    QStringLiteral("-XMP-dc:Creator=Jane Roe"), path});
+                                   {QStringLiteral("-q"), QStringLiteral("-overwrite_original"),
+                                    QStringLiteral("-all="), QStringLiteral("-tagsfromfile"), QStringLiteral("@"),
+                                    QStringLiteral("-Orientation"), QStringLiteral("-Artist=Jane Roe"),
+                                    QStringLiteral("-Copyright=Jane Roe"), QStringLiteral("-XMP-dc:Creator=Jane Roe"),
+                                    path});
     ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
 
     auto file = MetaFileFactory::create(path);
@@ -254,7 +255,8 @@ TEST_F(MetaFileImageTest, BadInputIsNeverChanged)
     const QByteArray full = readAll(dataPath(QStringLiteral("images/DSCN0010.jpg")));
     const QString truncated = m_dir.filePath(QStringLiteral("truncated.jpg"));
     writeAll(truncated, full.left(full.size() / 2));
-    QStringList inputs = {truncated, copy(QStringLiteral("corrupted.jpg")), copy(QStringLiteral("invalid-image00971.jpg"))};
+    QStringList inputs = {truncated, copy(QStringLiteral("corrupted.jpg")),
+                          copy(QStringLiteral("invalid-image00971.jpg"))};
     for (const QString& path : inputs) {
         SCOPED_TRACE(path.toStdString());
         const QByteArray before = readAll(path);
@@ -282,7 +284,8 @@ TEST_F(MetaFileImageTest, UnwritableDestinationLeavesInputAndReportsFailure)
     };
     for (const Row row : {Row{"read-only folder", true, false}, Row{"output folder below a file", false, true}}) {
         SCOPED_TRACE(row.label);
-        const QString folder = m_dir.filePath(QString::fromLatin1(row.label).replace(QLatin1Char(' '), QLatin1Char('-')));
+        const QString folder = m_dir.filePath(
+            QString::fromLatin1(row.label).replace(QLatin1Char(' '), QLatin1Char('-')));
         QDir().mkpath(folder);
         const QString path = copyData(QStringLiteral("images/DSCN0010.jpg"), folder);
         const QByteArray before = readAll(path);
@@ -326,7 +329,8 @@ TEST_F(MetaFileImageTest, FullDiskLeavesInputIntact)
     const QString path = copy(QStringLiteral("DSCN0010.jpg"));
     const QByteArray before = readAll(path);
     const ProcessResult result = run(QStringLiteral("/bin/sh"),
-                                     {QStringLiteral("-c"), QStringLiteral("trap '' XFSZ; ulimit -f 64; exec \"$0\" \"$1\""),
+                                     {QStringLiteral("-c"),
+                                      QStringLiteral("trap '' XFSZ; ulimit -f 64; exec \"$0\" \"$1\""),
                                       QStringLiteral(NIXORA_CLI_PATH), path});
     EXPECT_EQ(readAll(path), before) << result.out.toStdString();
     EXPECT_TRUE(result.out.contains(QStringLiteral("Error"))) << result.out.toStdString();

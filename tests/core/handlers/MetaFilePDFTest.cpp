@@ -1,8 +1,8 @@
 #include "handlers/MetaFilePDF.h"
 
 #include "TestSupport.h"
-#include "model/MetaFile.h"
 #include "handlers/MetaFileFactory.h"
+#include "model/MetaFile.h"
 
 #include <gtest/gtest.h>
 
@@ -32,9 +32,8 @@ QString makeBase(const QString& folder)
 {
     const QString path = folder + QStringLiteral("/base.pdf");
     run(qpdfTool,
-        { QStringLiteral("--empty"), QStringLiteral("--pages"),
-            dataPath(QStringLiteral("documents/minimal-document.pdf")), QStringLiteral("1"), QStringLiteral("--"),
-            path });
+        {QStringLiteral("--empty"), QStringLiteral("--pages"),
+         dataPath(QStringLiteral("documents/minimal-document.pdf")), QStringLiteral("1"), QStringLiteral("--"), path});
     return path;
 }
 
@@ -60,15 +59,15 @@ QString makePdf(const QString& folder, const QString& name, const std::map<std::
 QString makeAuthorTitleProducer(const QString& folder, const QString& name = QStringLiteral("doc.pdf"))
 {
     return makePdf(folder, name,
-        { { "/Author", "(Jane Secret)" }, { "/Title", "(Top Title)" }, { "/Producer", "(Some Producer)" } });
+                   {{"/Author", "(Jane Secret)"}, {"/Title", "(Top Title)"}, {"/Producer", "(Some Producer)"}});
 }
 
 // What exiftool finds, as "group:tag" -> value, without its own and file facts.
 QVariantMap exifToolTags(const QString& path, const QStringList& extra = {})
 {
     const ProcessResult r = run(exiftool,
-        QStringList { QStringLiteral("-j"), QStringLiteral("-a"), QStringLiteral("-G1") } + extra
-            + QStringList { path });
+                                QStringList{QStringLiteral("-j"), QStringLiteral("-a"), QStringLiteral("-G1")} + extra
+                                    + QStringList{path});
     const QJsonDocument json = QJsonDocument::fromJson(r.out.toUtf8());
     QVariantMap tags = json.array().isEmpty() ? QVariantMap() : json.array().first().toObject().toVariantMap();
     for (auto it = tags.begin(); it != tags.end();) {
@@ -85,9 +84,9 @@ QVariantMap exifToolTags(const QString& path, const QStringList& extra = {})
 QStringList infoEntries(const QVariantMap& tags)
 {
     // The PDF group also holds facts of the file structure, which stay.
-    static const QStringList structural
-        = { QStringLiteral("PDF:PDFVersion"), QStringLiteral("PDF:Linearized"), QStringLiteral("PDF:PageCount"),
-              QStringLiteral("PDF:PageLayout"), QStringLiteral("PDF:Encryption"), QStringLiteral("PDF:UserAccess") };
+    static const QStringList structural = {QStringLiteral("PDF:PDFVersion"), QStringLiteral("PDF:Linearized"),
+                                           QStringLiteral("PDF:PageCount"),  QStringLiteral("PDF:PageLayout"),
+                                           QStringLiteral("PDF:Encryption"), QStringLiteral("PDF:UserAccess")};
     QStringList keys;
     for (const QString& key : tags.keys()) {
         if (key.startsWith(QStringLiteral("PDF:")) && !structural.contains(key))
@@ -111,7 +110,7 @@ QStringList xmpEntries(const QVariantMap& tags)
 QByteArray expanded(const QString& path, const QString& folder)
 {
     const QString out = folder + QStringLiteral("/expanded.pdf");
-    run(qpdfTool, { QStringLiteral("--qdf"), QStringLiteral("--object-streams=disable"), path, out });
+    run(qpdfTool, {QStringLiteral("--qdf"), QStringLiteral("--object-streams=disable"), path, out});
     QByteArray bytes = readAll(out);
     QFile::remove(out);
     return bytes;
@@ -144,10 +143,12 @@ TEST(MetaFilePDF, LoadShowsTheInformationDictionaryDecoded)
 {
     QTemporaryDir dir;
     const QString path = makePdf(dir.path(), QStringLiteral("doc.pdf"),
-        { { "/Title", "<FEFF0047007200FC00DF0065002027130020>" }, // UTF-16: "Grüße ✓ "
-            { "/Author", "(Jos\\351)" }, // PDFDocEncoding é
-            { "/CreationDate", "(D:20220403180542+02'00')" }, { "/ModDate", "(D:20200101120000-05'30')" },
-            { "/Trapped", "/False" }, { "/GPSPosition", "(48,11)" } });
+                                 {{"/Title", "<FEFF0047007200FC00DF0065002027130020>"}, // UTF-16: "Grüße ✓ "
+                                  {"/Author", "(Jos\\351)"}, // PDFDocEncoding é
+                                  {"/CreationDate", "(D:20220403180542+02'00')"},
+                                  {"/ModDate", "(D:20200101120000-05'30')"},
+                                  {"/Trapped", "/False"},
+                                  {"/GPSPosition", "(48,11)"}});
     const auto file = MetaFileFactory::create(path);
     ASSERT_EQ(file->type(), MetaFileType::PDF);
     EXPECT_TRUE(file->valid());
@@ -178,10 +179,11 @@ TEST(MetaFilePDF, SampleDocumentsLoad)
     const auto latex = MetaFileFactory::create(dataPath(QStringLiteral("documents/minimal-document.pdf")));
     ASSERT_EQ(latex->properties().size(), 1u);
     EXPECT_EQ(childNames(*latex),
-        (QStringList { QStringLiteral("CreationDate"), QStringLiteral("Creator"), QStringLiteral("ModDate"),
-            QStringLiteral("PTEX.Fullbanner"), QStringLiteral("Producer"), QStringLiteral("Trapped") }));
-    const auto withXmp = MetaFileFactory::create(dataPath(QStringLiteral("documents/output_with_metadata_pymupdf.pdf")));
-    EXPECT_EQ(childNames(*withXmp), QStringList { QStringLiteral("CreationDate") });
+              (QStringList{QStringLiteral("CreationDate"), QStringLiteral("Creator"), QStringLiteral("ModDate"),
+                           QStringLiteral("PTEX.Fullbanner"), QStringLiteral("Producer"), QStringLiteral("Trapped")}));
+    const auto withXmp = MetaFileFactory::create(
+        dataPath(QStringLiteral("documents/output_with_metadata_pymupdf.pdf")));
+    EXPECT_EQ(childNames(*withXmp), QStringList{QStringLiteral("CreationDate")});
 }
 
 struct CleanCase
@@ -206,10 +208,12 @@ TEST_P(MetaFilePDFClean, InPlaceRewritesWithTheFilteredDictionaryAndNoXmp)
     const CleanCase& c = GetParam();
     QTemporaryDir dir;
     const QString path = makePdf(dir.path(), QStringLiteral("doc.pdf"),
-        { { "/Author", "(Jane Secret)" }, { "/Title", "(Top Title)" }, { "/Producer", "(Some Producer)" },
-            { "/GPSPosition", "(48,11)" } });
+                                 {{"/Author", "(Jane Secret)"},
+                                  {"/Title", "(Top Title)"},
+                                  {"/Producer", "(Some Producer)"},
+                                  {"/GPSPosition", "(48,11)"}});
     // exiftool adds XMP as an incremental update.
-    run(exiftool, { QStringLiteral("-overwrite_original"), QStringLiteral("-XMP-dc:Creator=Xmp Person"), path });
+    run(exiftool, {QStringLiteral("-overwrite_original"), QStringLiteral("-XMP-dc:Creator=Xmp Person"), path});
     ASSERT_FALSE(xmpEntries(exifToolTags(path)).isEmpty());
 
     const QFile::Permissions permissions = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
@@ -220,12 +224,12 @@ TEST_P(MetaFilePDFClean, InPlaceRewritesWithTheFilteredDictionaryAndNoXmp)
     EXPECT_EQ(file->lastOutputFileUrl(), std::optional<QString>(path));
     // Replaced in one step: same permissions, no temporary file left behind.
     EXPECT_EQ(QFile::permissions(path) & 0x7077, permissions);
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList { QStringLiteral("doc.pdf") });
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("doc.pdf")});
 
     const QVariantMap tags = exifToolTags(path);
     EXPECT_EQ(infoEntries(tags), c.infoLeft);
     EXPECT_EQ(xmpEntries(tags), QStringList());
-    EXPECT_EQ(run(qpdfTool, { QStringLiteral("--check"), path }).exitCode, 0);
+    EXPECT_EQ(run(qpdfTool, {QStringLiteral("--check"), path}).exitCode, 0);
 
     // The object is left reloaded from the cleaned file.
     QStringList expectedChildren;
@@ -237,25 +241,32 @@ TEST_P(MetaFilePDFClean, InPlaceRewritesWithTheFilteredDictionaryAndNoXmp)
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, MetaFilePDFClean,
-    testing::Values(CleanCase { "ClearAll", makeInfo(true, false, {}, false), {},
-                        { QStringLiteral("Author"), QStringLiteral("GPS Position"), QStringLiteral("Producer"),
-                            QStringLiteral("Title") } },
-        CleanCase { "CustomKeyIgnoresCase", makeInfo(false, true, { QStringLiteral("author") }, false),
-            { QStringLiteral("PDF:GPSPosition"), QStringLiteral("PDF:Producer"), QStringLiteral("PDF:Title") },
-            { QStringLiteral("Author") } },
-        CleanCase { "CustomKeyHasNoWildcards",
-            makeInfo(false, true, { QStringLiteral("Auth*"), QStringLiteral("*") }, false),
-            { QStringLiteral("PDF:Author"), QStringLiteral("PDF:GPSPosition"), QStringLiteral("PDF:Producer"),
-                QStringLiteral("PDF:Title") },
-            {} },
-        CleanCase { "GpsAloneLeavesTheDictionary", makeInfo(false, false, { QStringLiteral("author") }, true),
-            { QStringLiteral("PDF:Author"), QStringLiteral("PDF:GPSPosition"), QStringLiteral("PDF:Producer"),
-                QStringLiteral("PDF:Title") },
-            {} },
-        CleanCase { "CustomWithGpsRemovesGpsKeys", makeInfo(false, true, { QStringLiteral("TITLE") }, true),
-            { QStringLiteral("PDF:Author"), QStringLiteral("PDF:Producer") },
-            { QStringLiteral("GPS Position"), QStringLiteral("Title") } }),
-    [](const testing::TestParamInfo<CleanCase>& p) { return std::string(p.param.label); });
+                         testing::Values(CleanCase{"ClearAll",
+                                                   makeInfo(true, false, {}, false),
+                                                   {},
+                                                   {QStringLiteral("Author"), QStringLiteral("GPS Position"),
+                                                    QStringLiteral("Producer"), QStringLiteral("Title")}},
+                                         CleanCase{"CustomKeyIgnoresCase",
+                                                   makeInfo(false, true, {QStringLiteral("author")}, false),
+                                                   {QStringLiteral("PDF:GPSPosition"), QStringLiteral("PDF:Producer"),
+                                                    QStringLiteral("PDF:Title")},
+                                                   {QStringLiteral("Author")}},
+                                         CleanCase{"CustomKeyHasNoWildcards",
+                                                   makeInfo(false, true, {QStringLiteral("Auth*"), QStringLiteral("*")},
+                                                            false),
+                                                   {QStringLiteral("PDF:Author"), QStringLiteral("PDF:GPSPosition"),
+                                                    QStringLiteral("PDF:Producer"), QStringLiteral("PDF:Title")},
+                                                   {}},
+                                         CleanCase{"GpsAloneLeavesTheDictionary",
+                                                   makeInfo(false, false, {QStringLiteral("author")}, true),
+                                                   {QStringLiteral("PDF:Author"), QStringLiteral("PDF:GPSPosition"),
+                                                    QStringLiteral("PDF:Producer"), QStringLiteral("PDF:Title")},
+                                                   {}},
+                                         CleanCase{"CustomWithGpsRemovesGpsKeys",
+                                                   makeInfo(false, true, {QStringLiteral("TITLE")}, true),
+                                                   {QStringLiteral("PDF:Author"), QStringLiteral("PDF:Producer")},
+                                                   {QStringLiteral("GPS Position"), QStringLiteral("Title")}}),
+                         [](const testing::TestParamInfo<CleanCase>& p) { return std::string(p.param.label); });
 
 TEST(MetaFilePDF, OutputFolderLeavesTheInputAsItWas)
 {
@@ -266,7 +277,7 @@ TEST(MetaFilePDF, OutputFolderLeavesTheInputAsItWas)
     const QByteArray before = readAll(input);
     const QDateTime date(QDate(2024, 5, 1), QTime(10, 11, 12), Qt::UTC);
 
-    for (const QString& expectedName : { QStringLiteral("doc.pdf"), QStringLiteral("doc-20240501101112.pdf") }) {
+    for (const QString& expectedName : {QStringLiteral("doc.pdf"), QStringLiteral("doc-20240501101112.pdf")}) {
         const auto file = MetaFileFactory::create(input);
         ASSERT_TRUE(file->clearProperties(makeInfo(true, false, {}, false), out, date));
         const QString written = out + QLatin1Char('/') + expectedName;
@@ -283,11 +294,11 @@ TEST(MetaFilePDF, IncrementalUpdatesDoNotSurviveTheCleaning)
 {
     QTemporaryDir dir;
     const QString path = makePdf(dir.path(), QStringLiteral("doc.pdf"),
-        { { "/Author", "(Old Secret Author)" }, { "/Subject", "(Old Secret Subject)" } });
-    run(exiftool, { QStringLiteral("-overwrite_original"), QStringLiteral("-XMP-dc:Creator=Xmp Old Person"), path });
+                                 {{"/Author", "(Old Secret Author)"}, {"/Subject", "(Old Secret Subject)"}});
+    run(exiftool, {QStringLiteral("-overwrite_original"), QStringLiteral("-XMP-dc:Creator=Xmp Old Person"), path});
     run(exiftool,
-        { QStringLiteral("-overwrite_original"), QStringLiteral("-Author=New Author"),
-            QStringLiteral("-XMP-dc:Creator=Xmp New Person"), path });
+        {QStringLiteral("-overwrite_original"), QStringLiteral("-Author=New Author"),
+         QStringLiteral("-XMP-dc:Creator=Xmp New Person"), path});
     // The fixture really holds the old revision.
     ASSERT_TRUE(readAll(path).contains("Old Secret Author"));
 
@@ -300,13 +311,13 @@ TEST(MetaFilePDF, IncrementalUpdatesDoNotSurviveTheCleaning)
     // Neither among the reachable objects (streams expanded) nor anywhere in the bytes.
     const QByteArray all = expanded(path, dir.path()) + readAll(path);
     ASSERT_FALSE(all.isEmpty());
-    for (const char* secret : { "Old Secret", "New Author", "Xmp Old Person", "Xmp New Person", "xpacket" })
+    for (const char* secret : {"Old Secret", "New Author", "Xmp Old Person", "Xmp New Person", "xpacket"})
         EXPECT_FALSE(all.contains(secret)) << secret;
 
     // exiftool's undo of incremental updates finds no earlier revision.
     const QString undone = dir.path() + QStringLiteral("/undone.pdf");
     QFile::copy(path, undone);
-    run(exiftool, { QStringLiteral("-overwrite_original"), QStringLiteral("-PDF-update:all="), undone });
+    run(exiftool, {QStringLiteral("-overwrite_original"), QStringLiteral("-PDF-update:all="), undone});
     const QVariantMap old = exifToolTags(undone);
     EXPECT_EQ(infoEntries(old), QStringList());
     EXPECT_EQ(xmpEntries(old), QStringList());
@@ -321,7 +332,7 @@ TEST(MetaFilePDF, SampleWithXmpLosesItsXmpWhateverTheOptions)
     ASSERT_TRUE(file->clearProperties(makeInfo(false, false, {}, true), std::nullopt, QDateTime::currentDateTime()));
     const QVariantMap tags = exifToolTags(path);
     EXPECT_EQ(xmpEntries(tags), QStringList());
-    EXPECT_EQ(infoEntries(tags), QStringList { QStringLiteral("PDF:CreateDate") })
+    EXPECT_EQ(infoEntries(tags), QStringList{QStringLiteral("PDF:CreateDate")})
         << infoEntries(tags).join(QLatin1Char(' ')).toStdString();
     EXPECT_TRUE(file->lastClearedKeys().isEmpty());
 }
@@ -330,7 +341,7 @@ TEST(MetaFilePDF, WithoutInformationDictionaryItsXmpStillGoes)
 {
     QTemporaryDir dir;
     const QString path = makeBase(dir.path());
-    run(exiftool, { QStringLiteral("-overwrite_original"), QStringLiteral("-XMP-dc:Creator=Xmp Person"), path });
+    run(exiftool, {QStringLiteral("-overwrite_original"), QStringLiteral("-XMP-dc:Creator=Xmp Person"), path});
     ASSERT_FALSE(xmpEntries(exifToolTags(path)).isEmpty());
     const auto file = MetaFileFactory::create(path);
     EXPECT_TRUE(file->properties().empty());
@@ -347,21 +358,21 @@ TEST(MetaFilePDF, EncryptedWithEmptyUserPasswordStaysEncrypted)
     const QString plain = makeAuthorTitleProducer(dir.path(), QStringLiteral("plain.pdf"));
     const QString path = dir.path() + QStringLiteral("/locked.pdf");
     ASSERT_EQ(run(qpdfTool,
-                  { QStringLiteral("--encrypt"), QString(), QStringLiteral("owner-pw"), QStringLiteral("128"),
-                      QStringLiteral("--use-aes=y"), QStringLiteral("--"), plain, path })
+                  {QStringLiteral("--encrypt"), QString(), QStringLiteral("owner-pw"), QStringLiteral("128"),
+                   QStringLiteral("--use-aes=y"), QStringLiteral("--"), plain, path})
                   .exitCode,
-        0);
+              0);
     const auto file = MetaFileFactory::create(path);
     EXPECT_EQ(childNames(*file).size(), 3);
-    ASSERT_TRUE(file->clearProperties(
-        makeInfo(false, true, { QStringLiteral("Author") }, false), std::nullopt, QDateTime::currentDateTime()));
+    ASSERT_TRUE(file->clearProperties(makeInfo(false, true, {QStringLiteral("Author")}, false), std::nullopt,
+                                      QDateTime::currentDateTime()));
 
-    const ProcessResult shown = run(qpdfTool, { QStringLiteral("--show-encryption"), path });
+    const ProcessResult shown = run(qpdfTool, {QStringLiteral("--show-encryption"), path});
     EXPECT_TRUE(shown.out.contains(QStringLiteral("R = 4"))) << shown.out.toStdString();
-    EXPECT_EQ(
-        run(qpdfTool, { QStringLiteral("--requires-password"), path }).exitCode, 3); // encrypted, no password needed
-    EXPECT_EQ(
-        infoEntries(exifToolTags(path)), (QStringList { QStringLiteral("PDF:Producer"), QStringLiteral("PDF:Title") }));
+    EXPECT_EQ(run(qpdfTool, {QStringLiteral("--requires-password"), path}).exitCode,
+              3); // encrypted, no password needed
+    EXPECT_EQ(infoEntries(exifToolTags(path)),
+              (QStringList{QStringLiteral("PDF:Producer"), QStringLiteral("PDF:Title")}));
 }
 
 struct UnreadableCase
@@ -394,10 +405,10 @@ TEST_P(MetaFilePDFUnreadable, AnswersFalseAndTouchesNothing)
     const QString plain = makeAuthorTitleProducer(dir.path(), QStringLiteral("plain.pdf"));
     const QString locked = in + QStringLiteral("/locked.pdf");
     run(qpdfTool,
-        { QStringLiteral("--encrypt"), QStringLiteral("user-pw"), QStringLiteral("owner-pw"), QStringLiteral("256"),
-            QStringLiteral("--"), plain, locked });
+        {QStringLiteral("--encrypt"), QStringLiteral("user-pw"), QStringLiteral("owner-pw"), QStringLiteral("256"),
+         QStringLiteral("--"), plain, locked});
 
-    for (const QString& path : { broken, truncated, locked }) {
+    for (const QString& path : {broken, truncated, locked}) {
         SCOPED_TRACE(path.toStdString());
         const QByteArray before = readAll(path);
         ASSERT_FALSE(before.isEmpty());
@@ -414,8 +425,8 @@ TEST_P(MetaFilePDFUnreadable, AnswersFalseAndTouchesNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, MetaFilePDFUnreadable,
-    testing::Values(UnreadableCase { "InPlace", false }, UnreadableCase { "OutputFolder", true }),
-    [](const testing::TestParamInfo<UnreadableCase>& p) { return std::string(p.param.label); });
+                         testing::Values(UnreadableCase{"InPlace", false}, UnreadableCase{"OutputFolder", true}),
+                         [](const testing::TestParamInfo<UnreadableCase>& p) { return std::string(p.param.label); });
 
 TEST(MetaFilePDF, MissingOutputFolderAnswersFalse)
 {
@@ -423,8 +434,8 @@ TEST(MetaFilePDF, MissingOutputFolderAnswersFalse)
     const QString input = makeAuthorTitleProducer(dir.path());
     const QByteArray before = readAll(input);
     const auto file = MetaFileFactory::create(input);
-    EXPECT_FALSE(file->clearProperties(
-        makeInfo(true, false, {}, false), dir.path() + QStringLiteral("/missing"), QDateTime::currentDateTime()));
+    EXPECT_FALSE(file->clearProperties(makeInfo(true, false, {}, false), dir.path() + QStringLiteral("/missing"),
+                                       QDateTime::currentDateTime()));
     EXPECT_TRUE(file->lastClearedKeys().isEmpty());
     EXPECT_EQ(readAll(input), before);
     EXPECT_FALSE(QFileInfo::exists(dir.path() + QStringLiteral("/missing")));
@@ -434,26 +445,27 @@ TEST(MetaFilePDFCli, PrintsAndCleansPdfs)
 {
     QTemporaryDir dir;
     const QString path = makeAuthorTitleProducer(dir.path());
-    run(exiftool, { QStringLiteral("-overwrite_original"), QStringLiteral("-XMP-dc:Creator=Xmp Person"), path });
+    run(exiftool, {QStringLiteral("-overwrite_original"), QStringLiteral("-XMP-dc:Creator=Xmp Person"), path});
 
-    EXPECT_EQ(runCli({ QStringLiteral("-p"), path }).out,
-        path
-            + QStringLiteral(":\nPDF#0: {\n  Author: Jane Secret\n  Producer: Some Producer\n  Title: Top Title\n}\n"));
+    EXPECT_EQ(runCli({QStringLiteral("-p"), path}).out,
+              path
+                  + QStringLiteral(
+                      ":\nPDF#0: {\n  Author: Jane Secret\n  Producer: Some Producer\n  Title: Top Title\n}\n"));
 
-    const ProcessResult custom = runCli({ QStringLiteral("-k"), QStringLiteral("author"), path });
+    const ProcessResult custom = runCli({QStringLiteral("-k"), QStringLiteral("author"), path});
     EXPECT_TRUE(custom.out.contains(QStringLiteral("\nCleaned.\n"))) << custom.out.toStdString();
     EXPECT_TRUE(custom.out.contains(QStringLiteral("Cleared properties: Author\n"))) << custom.out.toStdString();
     EXPECT_FALSE(custom.out.contains(QStringLiteral("Jane Secret")));
 
-    const ProcessResult all = runCli({ path });
+    const ProcessResult all = runCli({path});
     EXPECT_TRUE(all.out.contains(QStringLiteral("Cleared properties: Producer,Title\n"))) << all.out.toStdString();
-    EXPECT_EQ(runCli({ QStringLiteral("-p"), path }).out, path + QStringLiteral(":\nPDF#0: {\n}\n"));
+    EXPECT_EQ(runCli({QStringLiteral("-p"), path}).out, path + QStringLiteral(":\nPDF#0: {\n}\n"));
     EXPECT_EQ(xmpEntries(exifToolTags(path)), QStringList());
 
     const QString broken = dir.path() + QStringLiteral("/broken.pdf");
     writeAll(broken, "no pdf\n");
-    const ProcessResult failed = runCli({ broken });
+    const ProcessResult failed = runCli({broken});
     EXPECT_TRUE(failed.out.endsWith(QStringLiteral("No change.\n"))) << failed.out.toStdString();
     EXPECT_EQ(readAll(broken), QByteArray("no pdf\n"));
-    EXPECT_EQ(runCli({ QStringLiteral("-p"), broken }).out, broken + QStringLiteral(":\nNo properties.\n"));
+    EXPECT_EQ(runCli({QStringLiteral("-p"), broken}).out, broken + QStringLiteral(":\nNo properties.\n"));
 }

@@ -78,15 +78,15 @@ TEST_F(ReplacementTarget, LinksAreFollowedAndTheFileKeepsItsIdentity)
         Link link;
     };
     const bool root = ::geteuid() == 0;
-    for (const Row row : { Row { "plain file", Link::None }, Row { "symbolic link", Link::Symbolic },
-             Row { "hard link", Link::Hard } }) {
+    for (const Row row :
+         {Row{"plain file", Link::None}, Row{"symbolic link", Link::Symbolic}, Row{"hard link", Link::Hard}}) {
         SCOPED_TRACE(row.label);
-        const QString folder
-            = m_dir.filePath(QString::fromLatin1(row.label).replace(QLatin1Char(' '), QLatin1Char('-')));
+        const QString folder = m_dir.filePath(
+            QString::fromLatin1(row.label).replace(QLatin1Char(' '), QLatin1Char('-')));
         QDir().mkpath(folder + QStringLiteral("/real"));
         QDir().mkpath(folder + QStringLiteral("/link"));
-        const QString real = copyData(
-            QStringLiteral("images/DSCN0010.jpg"), folder + QStringLiteral("/real"), QStringLiteral("photo.jpg"));
+        const QString real = copyData(QStringLiteral("images/DSCN0010.jpg"), folder + QStringLiteral("/real"),
+                                      QStringLiteral("photo.jpg"));
         ASSERT_TRUE(hasGps(real));
         QFile::setPermissions(real, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
         if (root) {
@@ -135,7 +135,7 @@ TEST_F(ReplacementTarget, LinksAreFollowedAndTheFileKeepsItsIdentity)
         EXPECT_TRUE(hasAttribute(real, "user.keep.me"));
         // Nothing left beside the files.
         EXPECT_EQ(QDir(folder + QStringLiteral("/real")).entryList(QDir::Files | QDir::Hidden),
-            QStringList { QStringLiteral("photo.jpg") });
+                  QStringList{QStringLiteral("photo.jpg")});
     }
 }
 
@@ -188,8 +188,8 @@ TEST_F(ReplacementTarget, HardLinkedFileThatCannotBeOverwrittenStaysWhole)
 
 TEST_F(ReplacementTarget, PdfThroughAHardLinkIsCleanedInPlace)
 {
-    const QString real
-        = copyData(QStringLiteral("documents/minimal-document.pdf"), m_dir.path(), QStringLiteral("a.pdf"));
+    const QString real = copyData(QStringLiteral("documents/minimal-document.pdf"), m_dir.path(),
+                                  QStringLiteral("a.pdf"));
     const QString other = m_dir.filePath(QStringLiteral("b.pdf"));
     ASSERT_EQ(::link(QFile::encodeName(real).constData(), QFile::encodeName(other).constData()), 0);
     const bool attributes = setAttribute(real, "user.xdg.origin.url", "https://example.org/a.pdf");

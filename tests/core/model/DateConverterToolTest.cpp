@@ -48,10 +48,8 @@ TEST(DateConverterToolTest, DatedFileNameKeepsTheLastExtension)
 {
     const QDateTime date = localTime(2024, 5, 1, 10, 11, 12);
     const std::pair<const char*, const char*> cases[] = {
-        {"photo.jpg", "photo-20240501101112.jpg"},
-        {"Makefile", "Makefile-20240501101112."},
-        {"archive.tar.gz", "archive.tar-20240501101112.gz"},
-        {"trailing.", "trailing-20240501101112."},
+        {"photo.jpg", "photo-20240501101112.jpg"},           {"Makefile", "Makefile-20240501101112."},
+        {"archive.tar.gz", "archive.tar-20240501101112.gz"}, {"trailing.", "trailing-20240501101112."},
         {"Straße.JPG", "Straße-20240501101112.JPG"},
     };
     for (const auto& [name, expected] : cases)

@@ -26,7 +26,10 @@ QString coreutilsDigest(const char* tool, const QString& path)
 class ChunkSizeGuard
 {
 public:
-    ChunkSizeGuard() : m_saved(Hasher::chunkSize()) {}
+    ChunkSizeGuard()
+        : m_saved(Hasher::chunkSize())
+    {
+    }
     ~ChunkSizeGuard() { Hasher::setChunkSize(m_saved); }
 
 private:
@@ -42,9 +45,8 @@ TEST(HasherTest, DigestsEqualCoreutilsOnSamplesAndEmptyFile)
                                dataPath(QStringLiteral("images/BlueSquare.jpg")),
                                dataPath(QStringLiteral("documents/minimal-document.pdf"))};
     const std::pair<Hasher::Kind, const char*> tools[] = {
-        {Hasher::Kind::md5, "md5sum"},       {Hasher::Kind::sha1, "sha1sum"},
-        {Hasher::Kind::sha224, "sha224sum"}, {Hasher::Kind::sha256, "sha256sum"},
-        {Hasher::Kind::sha384, "sha384sum"}, {Hasher::Kind::sha512, "sha512sum"},
+        {Hasher::Kind::md5, "md5sum"},       {Hasher::Kind::sha1, "sha1sum"},     {Hasher::Kind::sha224, "sha224sum"},
+        {Hasher::Kind::sha256, "sha256sum"}, {Hasher::Kind::sha384, "sha384sum"}, {Hasher::Kind::sha512, "sha512sum"},
     };
     for (const QString& file : files) {
         for (const auto& [kind, tool] : tools)

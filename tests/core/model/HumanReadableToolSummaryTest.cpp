@@ -25,27 +25,31 @@ public:
 TEST(DisplaySummaries, SecondLevelNamesOnceAndLaterValuesWin)
 {
     auto first = std::make_shared<ImageMetadata>();
-    first->appendTag(testsupport::makeTag(QStringLiteral("tiff"), QStringLiteral("Make"), ImageMetadataTag::Type::String, QStringLiteral("Canon")));
-    first->appendTag(testsupport::makeTag(QStringLiteral("exif"), QStringLiteral("GPSAltitudeRef"), ImageMetadataTag::Type::String, QStringLiteral("0")));
-    first->appendTag(testsupport::makeTag(QStringLiteral("exifEX"), QStringLiteral("Make"), ImageMetadataTag::Type::String, QStringLiteral("Nikon")));
+    first->appendTag(testsupport::makeTag(QStringLiteral("tiff"), QStringLiteral("Make"),
+                                          ImageMetadataTag::Type::String, QStringLiteral("Canon")));
+    first->appendTag(testsupport::makeTag(QStringLiteral("exif"), QStringLiteral("GPSAltitudeRef"),
+                                          ImageMetadataTag::Type::String, QStringLiteral("0")));
+    first->appendTag(testsupport::makeTag(QStringLiteral("exifEX"), QStringLiteral("Make"),
+                                          ImageMetadataTag::Type::String, QStringLiteral("Nikon")));
     auto second = std::make_shared<ImageMetadata>();
-    second->appendTag(testsupport::makeTag(QStringLiteral("exif"), QStringLiteral("GPSLatitude"), ImageMetadataTag::Type::String, QStringLiteral("1,30N")));
+    second->appendTag(testsupport::makeTag(QStringLiteral("exif"), QStringLiteral("GPSLatitude"),
+                                           ImageMetadataTag::Type::String, QStringLiteral("1,30N")));
 
     TreeFile file;
     file.add(MetaProperty::create(QStringLiteral("Image #0"), PropertyValue(first)));
     // A top-level leaf contributes nothing.
     file.add(MetaProperty::create(QStringLiteral("Loose"), QVariant(QStringLiteral("x"))));
     // Grandchildren are not looked at; a nameless child gives "", a child without value an empty value.
-    file.add(MetaProperty::create(
-        QStringLiteral("Image #1"),
-        QVariant(QVariantMap{{QStringLiteral("Nested"), QVariantMap{{QStringLiteral("Deep"), 1}}},
-                             {QStringLiteral("NoValue"), QVariant()}})));
+    file.add(
+        MetaProperty::create(QStringLiteral("Image #1"),
+                             QVariant(QVariantMap{{QStringLiteral("Nested"), QVariantMap{{QStringLiteral("Deep"), 1}}},
+                                                  {QStringLiteral("NoValue"), QVariant()}})));
     file.add(MetaProperty::create(QStringLiteral("Image #2"), PropertyValue(second)));
     file.add(MetaProperty::create(QStringLiteral("List"), QVariant(QVariantList{QStringLiteral("element")})));
 
-    EXPECT_EQ(file.displayNames(), (QStringList{QStringLiteral("Make"), QStringLiteral("GPS Altitude Ref"),
-                                                QStringLiteral("Nested"), QStringLiteral("No Value"),
-                                                QStringLiteral("GPS Latitude")}));
+    EXPECT_EQ(file.displayNames(),
+              (QStringList{QStringLiteral("Make"), QStringLiteral("GPS Altitude Ref"), QStringLiteral("Nested"),
+                           QStringLiteral("No Value"), QStringLiteral("GPS Latitude")}));
     const QMap<QString, QString> values = file.displayValues();
     EXPECT_EQ(values.size(), 5);
     EXPECT_EQ(values[QStringLiteral("Make")], QStringLiteral("Nikon"));

@@ -93,15 +93,13 @@ class FormatGpsTest : public testing::TestWithParam<GpsCase>
 
 TEST_P(FormatGpsTest, WritesDegreesMinutesSeconds)
 {
-    EXPECT_EQ(HumanReadableTool::formatGPS(s(GetParam().coordinate), s(GetParam().reference)),
-              s(GetParam().expected));
+    EXPECT_EQ(HumanReadableTool::formatGPS(s(GetParam().coordinate), s(GetParam().reference)), s(GetParam().expected));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Coordinates, FormatGpsTest,
     testing::Values(GpsCase{"37,46.494", "N", "37° 46' 29.64\" N"}, GpsCase{"37,46.494", "", "37° 46' 29.64\" "},
-                    GpsCase{"43,28.0469", "N", "43° 28' 2.81\" N"},
-                    GpsCase{"12,abc", "N", "12° 0' 0.00\" N"},
+                    GpsCase{"43,28.0469", "N", "43° 28' 2.81\" N"}, GpsCase{"12,abc", "N", "12° 0' 0.00\" N"},
                     // Not exactly two parts: unchanged.
                     GpsCase{"37.7749", "", "37.7749 "}, GpsCase{"1,2,3", "E", "1,2,3 E"}, GpsCase{"", "", " "},
                     // Leading or trailing white space makes the minutes unreadable.
@@ -150,13 +148,13 @@ TEST(ValueName, TakesTheMeaningOfLinesWithExactlyOneSeparator)
         {"ExposureProgram", "3", "exif", "Quoted"},
         {"ExposureProgram", "4", "exif", "Double"},
         {"ExposureProgram", "7", "exif", ""},
-        {"ExposureProgram", "5", "exif", "5"},   // three parts
+        {"ExposureProgram", "5", "exif", "5"}, // three parts
         {"ExposureProgram", "'MM'", "exif", "'MM'"}, // four parts
         {"ExposureProgram", "MM", "exif", "MM"},
         {"ExposureProgram", " 1", "exif", " 1"}, // the value is not trimmed
         {"ExposureProgram", "9", "exif", "9"},
         {"ExposureProgram", "1", "tiff", "From TIFF"}, // own table first
-        {"ExposureProgram", "1", "dc", "Manual"},      // then EXIF
+        {"ExposureProgram", "1", "dc", "Manual"}, // then EXIF
         {"Mixed", "1", "exif", "1"},
         {"NotAList", "1", "exif", "1"},
         {"Unknown", "1", "exif", "1"},
@@ -264,9 +262,9 @@ TEST(DisplayName, MakerNoteKeysBecomeTagNames)
         {"Tag Name": "0x0003", "Apple": {"TagID": "0x03", "Tag Name": "WrongId"}},
         {"Tag Name": "0x0004", "Apple": "0x0004"}]])");
     const HumanReadableTool tool(folder.path());
-    const QVariantMap notes{{QStringLiteral("10"), 1}, {QStringLiteral("+10"), 1}, {QStringLiteral("14"), 1},
-                            {QStringLiteral("1"), 1},  {QStringLiteral("2"), 1},   {QStringLiteral("3"), 1},
-                            {QStringLiteral("4"), 1},  {QStringLiteral("abc"), 1}, {QStringLiteral("1.5"), 1},
+    const QVariantMap notes{{QStringLiteral("10"), 1},  {QStringLiteral("+10"), 1},     {QStringLiteral("14"), 1},
+                            {QStringLiteral("1"), 1},   {QStringLiteral("2"), 1},       {QStringLiteral("3"), 1},
+                            {QStringLiteral("4"), 1},   {QStringLiteral("abc"), 1},     {QStringLiteral("1.5"), 1},
                             {QStringLiteral(" 10"), 1}, {QStringLiteral("RunTimeX"), 1}};
     const auto root = MetaProperty::create(QStringLiteral("Root"),
                                            QVariant(QVariantMap{{QStringLiteral("{MakerApple}"), notes},
@@ -282,9 +280,9 @@ TEST(DisplayName, MakerNoteKeysBecomeTagNames)
     EXPECT_EQ(shown[QStringLiteral("10")], QStringLiteral("HDR Image Type"));
     EXPECT_EQ(shown[QStringLiteral("+10")], QStringLiteral("HDR Image Type"));
     EXPECT_EQ(shown[QStringLiteral("14")], QStringLiteral("Apple 0x000E"));
-    EXPECT_EQ(shown[QStringLiteral("1")], QStringLiteral("Apple 0x0001"));  // empty tag name
-    EXPECT_EQ(shown[QStringLiteral("2")], QStringLiteral("Apple 0x0002"));  // first matching object decides
-    EXPECT_EQ(shown[QStringLiteral("3")], QStringLiteral("Apple 0x0003"));  // no object with that TagID
+    EXPECT_EQ(shown[QStringLiteral("1")], QStringLiteral("Apple 0x0001")); // empty tag name
+    EXPECT_EQ(shown[QStringLiteral("2")], QStringLiteral("Apple 0x0002")); // first matching object decides
+    EXPECT_EQ(shown[QStringLiteral("3")], QStringLiteral("Apple 0x0003")); // no object with that TagID
     EXPECT_EQ(shown[QStringLiteral("4")], QStringLiteral("Apple 0x0004"));
     EXPECT_EQ(shown[QStringLiteral("abc")], QStringLiteral("abc"));
     EXPECT_EQ(shown[QStringLiteral("1.5")], QStringLiteral("1 .5")); // word-split
@@ -334,8 +332,8 @@ TEST(DisplayValue, GpsCoordinatesAndContainers)
     }
 
     // Containers show their description unchanged, unless named like a coordinate.
-    const auto dict = MetaProperty::create(
-        QStringLiteral("exif:Flash"), QVariant(QVariantMap{{QStringLiteral("a"), 1}, {QStringLiteral("b"), 2}}));
+    const auto dict = MetaProperty::create(QStringLiteral("exif:Flash"),
+                                           QVariant(QVariantMap{{QStringLiteral("a"), 1}, {QStringLiteral("b"), 2}}));
     EXPECT_EQ(tool.displayValue(*dict), QStringLiteral("2 properties"));
     const auto list = MetaProperty::create(QStringLiteral("exif:GPSLatitude"),
                                            QVariant(QVariantList{QVariant(s("10,30.5N"))}));
@@ -347,8 +345,10 @@ TEST(DisplayValue, UsesTheTagTextOfMetadataTags)
 {
     const HumanReadableTool tool(shippedTables());
     auto container = std::make_shared<ImageMetadata>();
-    container->appendTag(testsupport::makeTag(QStringLiteral("tiff"), QStringLiteral("Orientation"), ImageMetadataTag::Type::String, QStringLiteral("1")));
-    container->appendTag(testsupport::makeTag(QStringLiteral("exif"), QStringLiteral("GPSLatitude"), ImageMetadataTag::Type::String, QStringLiteral("1,6N")));
+    container->appendTag(testsupport::makeTag(QStringLiteral("tiff"), QStringLiteral("Orientation"),
+                                              ImageMetadataTag::Type::String, QStringLiteral("1")));
+    container->appendTag(testsupport::makeTag(QStringLiteral("exif"), QStringLiteral("GPSLatitude"),
+                                              ImageMetadataTag::Type::String, QStringLiteral("1,6N")));
     const auto image = MetaProperty::create(QStringLiteral("Image #0"), PropertyValue(container));
     ASSERT_EQ(image->children().size(), 2u);
     EXPECT_EQ(tool.displayName(*image), QStringLiteral("Image #0"));

@@ -15,7 +15,6 @@ std::string takePrinted(MetaDictProperty& node)
     return printed;
 }
 
-
 // A container of plain string tags, one per "prefix:name".
 ImageMetadataRef containerWith(const QStringList& paths)
 {
@@ -58,7 +57,8 @@ Tree treeWith(const QStringList& paths)
 {
     Tree tree;
     tree.container = containerWith(paths);
-    tree.root = std::make_unique<MetaDictProperty>(QStringLiteral("Image #0"), tree.container, QVariant(), nullptr, false);
+    tree.root = std::make_unique<MetaDictProperty>(QStringLiteral("Image #0"), tree.container, QVariant(), nullptr,
+                                                   false);
     return tree;
 }
 
@@ -74,22 +74,22 @@ TEST(MetaDictPropertyTest, WildcardMatchIsWholeTextCaseInsensitiveLike)
         {"exif:GPSLatitude", "*:*gps*", true},
         {"exif:GPSLatitude", "EXIF:*", true},
         {"exif:GPSLatitude", "gps:*", false},
-        {"exif:GPSLatitude", "*GPS*", true},        // '*' runs across the colon
+        {"exif:GPSLatitude", "*GPS*", true}, // '*' runs across the colon
         {"exif:GPSLatitude", "*:exif:GPSLatitude", false},
         {"exif:Make", "*:make", true},
-        {"exif:Make", "*:Mak", false},              // whole text only
+        {"exif:Make", "*:Mak", false}, // whole text only
         {"exif:Make", "*:?ake", true},
-        {"exif:Make", "*:??ake", false},            // '?' is exactly one character
+        {"exif:Make", "*:??ake", false}, // '?' is exactly one character
         {"exif:Make", "*:Make?", false},
-        {"exif:Mäke", "*:m?ke", true},               // '?' takes one non-ASCII character
-        {"exif:ÄRGER", "*:ärger", true},             // case-insensitive beyond ASCII
-        {"exif:\U00010400", "*:\U00010428", true},   // and beyond the 16-bit range
-        {"exif:a\U00010400b", "*:a?b", true},         // '?' takes a surrogate pair as one character
+        {"exif:Mäke", "*:m?ke", true}, // '?' takes one non-ASCII character
+        {"exif:ÄRGER", "*:ärger", true}, // case-insensitive beyond ASCII
+        {"exif:\U00010400", "*:\U00010428", true}, // and beyond the 16-bit range
+        {"exif:a\U00010400b", "*:a?b", true}, // '?' takes a surrogate pair as one character
         {"exif:a.b", "*:a.b", true},
-        {"exif:axb", "*:a.b", false},               // '.' is literal
-        {"exif:[ab]", "*:[ab]", true},              // brackets are literal
+        {"exif:axb", "*:a.b", false}, // '.' is literal
+        {"exif:[ab]", "*:[ab]", true}, // brackets are literal
         {"exif:a", "*:[ab]", false},
-        {"exif:", "*:", true},                     // empty name
+        {"exif:", "*:", true}, // empty name
         {"exif:x", "*:", false},
         {"xmpMM:DocumentID", "xmp:*", false},
         {"XMP-dc:creator", "XMP-*:*", true},
@@ -117,7 +117,8 @@ TEST(MetaDictPropertyTest, RemoveMatchingEditsContainerAndReportsEveryMatch)
     EXPECT_TRUE(answer);
     EXPECT_EQ(out, "removed: exif:GPSLatitude\nremoved: exif:PixelXDimension\nremoved: exif:GPSLongitude\n");
     // The protected name stays in the tree but leaves the container.
-    EXPECT_EQ(childPaths(*tree.root), (QStringList{QStringLiteral("tiff:Make"), QStringLiteral("exif:PixelXDimension")}));
+    EXPECT_EQ(childPaths(*tree.root),
+              (QStringList{QStringLiteral("tiff:Make"), QStringLiteral("exif:PixelXDimension")}));
     EXPECT_EQ(tagPaths(*tree.container), QStringList{QStringLiteral("tiff:Make")});
 }
 
@@ -153,12 +154,14 @@ TEST(MetaDictPropertyTest, RemoveMatchingOnNodesWithoutContainerAnswersFalse)
 TEST(MetaDictPropertyTest, CustomKeyStarRemovesAllTagsButKeepsProtectedNodes)
 {
     Tree tree = treeWith({QStringLiteral("tiff:Make"), QStringLiteral("tiff:xresolution"),
-                          QStringLiteral("exif:PixelYDimension"), QStringLiteral("tiff:YResolution"), QStringLiteral("dc:creator")});
+                          QStringLiteral("exif:PixelYDimension"), QStringLiteral("tiff:YResolution"),
+                          QStringLiteral("dc:creator")});
     const CleaningInfo info{{QStringLiteral("*")}, false, false, true, false};
     EXPECT_TRUE(tree.root->removeProperties(info));
     EXPECT_TRUE(tagPaths(*tree.container).isEmpty());
-    EXPECT_EQ(childPaths(*tree.root), (QStringList{QStringLiteral("tiff:xresolution"), QStringLiteral("exif:PixelYDimension"),
-                                                   QStringLiteral("tiff:YResolution")}));
+    EXPECT_EQ(childPaths(*tree.root),
+              (QStringList{QStringLiteral("tiff:xresolution"), QStringLiteral("exif:PixelYDimension"),
+                           QStringLiteral("tiff:YResolution")}));
 }
 
 TEST(MetaDictPropertyTest, RemovePropertiesFollowsTheOptions)
@@ -176,41 +179,75 @@ TEST(MetaDictPropertyTest, RemovePropertiesFollowsTheOptions)
                                  QStringLiteral("gps:Other")};
     const Case cases[] = {
         // The first GPS pattern matched, so the namespace "gps" is never tried.
-        {"gps only", gpsTags, CleaningInfo{{}, true, false, false, false}, true,
-         "removed: exif:GPSLatitude\nremoved: exif:GPSLongitude\n", {QStringLiteral("gps:Other")}},
-        {"gps namespace fallback", {QStringLiteral("gps:Position"), QStringLiteral("tiff:Make")},
-         CleaningInfo{{}, true, false, false, false}, true, "removed: gps:Position\n", {QStringLiteral("tiff:Make")}},
-        {"gps nothing", {QStringLiteral("tiff:Make")}, CleaningInfo{{}, true, false, false, false}, false, "",
+        {"gps only",
+         gpsTags,
+         CleaningInfo{{}, true, false, false, false},
+         true,
+         "removed: exif:GPSLatitude\nremoved: exif:GPSLongitude\n",
+         {QStringLiteral("gps:Other")}},
+        {"gps namespace fallback",
+         {QStringLiteral("gps:Position"), QStringLiteral("tiff:Make")},
+         CleaningInfo{{}, true, false, false, false},
+         true,
+         "removed: gps:Position\n",
          {QStringLiteral("tiff:Make")}},
-        {"xmp only", {QStringLiteral("xmp:CreatorTool"), QStringLiteral("xmpMM:DocumentID")},
-         CleaningInfo{{}, false, true, false, false}, true, "removed: xmp:CreatorTool\n",
+        {"gps nothing",
+         {QStringLiteral("tiff:Make")},
+         CleaningInfo{{}, true, false, false, false},
+         false,
+         "",
+         {QStringLiteral("tiff:Make")}},
+        {"xmp only",
+         {QStringLiteral("xmp:CreatorTool"), QStringLiteral("xmpMM:DocumentID")},
+         CleaningInfo{{}, false, true, false, false},
+         true,
+         "removed: xmp:CreatorTool\n",
          {QStringLiteral("xmpMM:DocumentID")}},
         // Earlier custom matches still count when the GPS steps find nothing.
-        {"custom then gps", {QStringLiteral("tiff:Make"), QStringLiteral("tiff:Model")},
-         CleaningInfo{{QStringLiteral("make")}, true, false, true, false}, true, "removed: tiff:Make\n",
+        {"custom then gps",
+         {QStringLiteral("tiff:Make"), QStringLiteral("tiff:Model")},
+         CleaningInfo{{QStringLiteral("make")}, true, false, true, false},
+         true,
+         "removed: tiff:Make\n",
          {QStringLiteral("tiff:Model")}},
-        {"custom keys ignored when custom is off", {QStringLiteral("tiff:Make")},
-         CleaningInfo{{QStringLiteral("Make")}, false, false, false, false}, false, "", {QStringLiteral("tiff:Make")}},
-        {"wildcard custom key", {QStringLiteral("exif:GPSLatitude"), QStringLiteral("tiff:Make")},
-         CleaningInfo{{QStringLiteral("GPS*")}, false, false, true, false}, true, "removed: exif:GPSLatitude\n",
+        {"custom keys ignored when custom is off",
+         {QStringLiteral("tiff:Make")},
+         CleaningInfo{{QStringLiteral("Make")}, false, false, false, false},
+         false,
+         "",
          {QStringLiteral("tiff:Make")}},
-        {"empty custom key matches only empty names", {QStringLiteral("tiff:Make"), QStringLiteral("tiff:")},
-         CleaningInfo{{QString()}, false, false, true, false}, true, "removed: tiff:\n", {QStringLiteral("tiff:Make")}},
-        {"all: tiff stays", {QStringLiteral("tiff:Orientation"), QStringLiteral("tiff:XResolution")},
-         CleaningInfo{{}, false, false, false, true}, false, "",
+        {"wildcard custom key",
+         {QStringLiteral("exif:GPSLatitude"), QStringLiteral("tiff:Make")},
+         CleaningInfo{{QStringLiteral("GPS*")}, false, false, true, false},
+         true,
+         "removed: exif:GPSLatitude\n",
+         {QStringLiteral("tiff:Make")}},
+        {"empty custom key matches only empty names",
+         {QStringLiteral("tiff:Make"), QStringLiteral("tiff:")},
+         CleaningInfo{{QString()}, false, false, true, false},
+         true,
+         "removed: tiff:\n",
+         {QStringLiteral("tiff:Make")}},
+        {"all: tiff stays",
+         {QStringLiteral("tiff:Orientation"), QStringLiteral("tiff:XResolution")},
+         CleaningInfo{{}, false, false, false, true},
+         false,
+         "",
          {QStringLiteral("tiff:Orientation"), QStringLiteral("tiff:XResolution")}},
         // Descriptive tags outside the fixed lists go too; layout tags stay.
         {"all: descriptive tags of other namespaces",
          {QStringLiteral("tiff:Artist"), QStringLiteral("tiff:Orientation"), QStringLiteral("dc:creator"),
           QStringLiteral("exifEX:CameraOwnerName"), QStringLiteral("tiff:Compression")},
-         CleaningInfo{{}, false, false, false, true}, true,
+         CleaningInfo{{}, false, false, false, true},
+         true,
          "removed: tiff:Artist\nremoved: dc:creator\nremoved: exifEX:CameraOwnerName\n",
          {QStringLiteral("tiff:Orientation"), QStringLiteral("tiff:Compression")}},
         // Groups first (in list order), then identifying names; other options are ignored.
         {"all: groups then names",
          {QStringLiteral("tiff:Make"), QStringLiteral("XMP-dc:Title"), QStringLiteral("exif:PixelXDimension"),
           QStringLiteral("exif:GPSLatitude"), QStringLiteral("xmp:CreatorTool")},
-         CleaningInfo{{QStringLiteral("CreatorTool")}, false, true, true, true}, true,
+         CleaningInfo{{QStringLiteral("CreatorTool")}, false, true, true, true},
+         true,
          "removed: exif:PixelXDimension\nremoved: exif:GPSLatitude\nremoved: xmp:CreatorTool\nremoved: XMP-dc:Title\n"
          "removed: tiff:Make\n",
          {}},

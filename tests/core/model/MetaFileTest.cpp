@@ -2,9 +2,9 @@
 #include "handlers/MetaFileOffice.h"
 #include "handlers/MetaFilePDF.h"
 #include "model/DateConverterTool.h"
-#include "platform/Hasher.h"
 #include "model/MetaFile.h"
 #include "model/MetaFileUtils.h"
+#include "platform/Hasher.h"
 #include "platform/Thumbnailer.h"
 
 #include "TestSupport.h"
@@ -35,11 +35,11 @@ TEST(MetaFileTest, FactoryChoosesHandlerByLowerCaseName)
         MetaFileType type;
     };
     const Case cases[] = {
-        {"Report.PDF", MetaFileType::PDF},       {"notes.txt", MetaFileType::Office},
-        {"notes.TXT", MetaFileType::Office},     {"table.CSV", MetaFileType::Office},
-        {"letter.docx", MetaFileType::Office},   {"slides.xps", MetaFileType::Office},
-        {"photo.jpeg", MetaFileType::Image},     {"archive.pdf.zip", MetaFileType::Image},
-        {"README", MetaFileType::Image},         {"memo.doc.bak", MetaFileType::Image},
+        {"Report.PDF", MetaFileType::PDF},     {"notes.txt", MetaFileType::Office},
+        {"notes.TXT", MetaFileType::Office},   {"table.CSV", MetaFileType::Office},
+        {"letter.docx", MetaFileType::Office}, {"slides.xps", MetaFileType::Office},
+        {"photo.jpeg", MetaFileType::Image},   {"archive.pdf.zip", MetaFileType::Image},
+        {"README", MetaFileType::Image},       {"memo.doc.bak", MetaFileType::Image},
         {".pdf", MetaFileType::PDF},
     };
     for (const Case& c : cases) {
@@ -64,7 +64,8 @@ TEST(MetaFileTest, OfficeSuffixListHasItsTwentyThreeEntries)
     EXPECT_EQ(suffixes.front(), QStringLiteral(".doc"));
     EXPECT_EQ(suffixes.back(), QStringLiteral(".xps"));
     for (const QString& suffix : suffixes)
-        EXPECT_TRUE(MetaFileUtils::isOfficeDocument(QStringLiteral("/x/File") + suffix.toUpper())) << suffix.toStdString();
+        EXPECT_TRUE(MetaFileUtils::isOfficeDocument(QStringLiteral("/x/File") + suffix.toUpper()))
+            << suffix.toStdString();
     EXPECT_FALSE(MetaFileUtils::isOfficeDocument(QStringLiteral("/x.doc/photo.jpg")));
 }
 
@@ -103,12 +104,8 @@ TEST(MetaFileTest, TypeDescriptionComesFromTheExtensionAlone)
 {
     QTemporaryDir dir;
     const std::pair<const char*, const char*> cases[] = {
-        {"a.jpg", "JPEG image"},
-        {"a.PDF", "PDF document"},
-        {"a.zzz", ""},
-        {"Makefile", ""},
-        {"archive.tar.gz", "Gzip archive"},
-        {"notes.txt", "plain text document"},
+        {"a.jpg", "JPEG image"}, {"a.PDF", "PDF document"},          {"a.zzz", ""},
+        {"Makefile", ""},        {"archive.tar.gz", "Gzip archive"}, {"notes.txt", "plain text document"},
     };
     for (const auto& [name, description] : cases) {
         const auto file = MetaFileFactory::create(dir.filePath(QString::fromUtf8(name)));

@@ -17,14 +17,9 @@ TEST(MetaPropertyTest, NamespaceSplitsOnlyAtExactlyOneColon)
         const char* name;
     };
     const Case cases[] = {
-        {"tiff:Make", "tiff", "Make"},
-        {":Make", "", "Make"},
-        {"exif:", "exif", ""},
-        {"Image #0", "exif", "Image #0"},
-        {"PDF#0", "exif", "PDF#0"},
-        {"{MakerApple}", "exif", "{MakerApple}"},
-        {"a:b:c", "exif", "a:b:c"},
-        {"", "exif", ""},
+        {"tiff:Make", "tiff", "Make"},    {":Make", "", "Make"},      {"exif:", "exif", ""},
+        {"Image #0", "exif", "Image #0"}, {"PDF#0", "exif", "PDF#0"}, {"{MakerApple}", "exif", "{MakerApple}"},
+        {"a:b:c", "exif", "a:b:c"},       {"", "exif", ""},
     };
     for (const Case& c : cases) {
         const MetaProperty node(QString::fromUtf8(c.given), QVariant(1), {}, nullptr, false);
@@ -50,15 +45,20 @@ TEST(MetaPropertyTest, CreateChoosesClassAndTypeFromTheValue)
          MetaPropertyType::Default, 0},
         {"string tag", PropertyValue(testsupport::makeTag(QStringLiteral("tiff"), QStringLiteral("Make"), T::String)),
          MetaPropertyType::String, 0},
-        {"unordered array tag", PropertyValue(testsupport::makeTag(QStringLiteral("dc"), QStringLiteral("subject"), T::ArrayUnordered)),
+        {"unordered array tag",
+         PropertyValue(testsupport::makeTag(QStringLiteral("dc"), QStringLiteral("subject"), T::ArrayUnordered)),
          MetaPropertyType::Array, 2},
-        {"ordered array tag", PropertyValue(testsupport::makeTag(QStringLiteral("dc"), QStringLiteral("creator"), T::ArrayOrdered)),
+        {"ordered array tag",
+         PropertyValue(testsupport::makeTag(QStringLiteral("dc"), QStringLiteral("creator"), T::ArrayOrdered)),
          MetaPropertyType::Array, 2},
-        {"alternate array tag", PropertyValue(testsupport::makeTag(QStringLiteral("dc"), QStringLiteral("x"), T::ArrayAlternate)),
+        {"alternate array tag",
+         PropertyValue(testsupport::makeTag(QStringLiteral("dc"), QStringLiteral("x"), T::ArrayAlternate)),
          MetaPropertyType::Array, 2},
-        {"alternate text tag", PropertyValue(testsupport::makeTag(QStringLiteral("dc"), QStringLiteral("title"), T::AlternateText)),
+        {"alternate text tag",
+         PropertyValue(testsupport::makeTag(QStringLiteral("dc"), QStringLiteral("title"), T::AlternateText)),
          MetaPropertyType::Array, 2},
-        {"structure tag", PropertyValue(testsupport::makeTag(QStringLiteral("exif"), QStringLiteral("Flash"), T::Structure)),
+        {"structure tag",
+         PropertyValue(testsupport::makeTag(QStringLiteral("exif"), QStringLiteral("Flash"), T::Structure)),
          MetaPropertyType::Dict, 1},
         {"invalid tag", PropertyValue(testsupport::makeTag(QStringLiteral("x"), QStringLiteral("y"), T::Invalid)),
          MetaPropertyType::Unknown, 0},
@@ -82,8 +82,8 @@ TEST(MetaPropertyTest, CreateChoosesClassAndTypeFromTheValue)
 TEST(MetaPropertyTest, ContainerTagsBecomeChildrenWithBareNameAsKey)
 {
     auto container = std::make_shared<ImageMetadata>();
-    container->appendTag(testsupport::makeTag(QStringLiteral("tiff"), QStringLiteral("Make"), ImageMetadataTag::Type::String,
-                                 QStringLiteral("NIKON")));
+    container->appendTag(testsupport::makeTag(QStringLiteral("tiff"), QStringLiteral("Make"),
+                                              ImageMetadataTag::Type::String, QStringLiteral("NIKON")));
     // A tag without prefix or name is kept, its missing part read as empty text.
     container->appendTag(testsupport::makeTag(QString(), QStringLiteral("Orphan"), ImageMetadataTag::Type::Default));
     container->appendTag(testsupport::makeTag(QStringLiteral("xmp"), QString(), ImageMetadataTag::Type::Default));
@@ -111,8 +111,8 @@ TEST(MetaPropertyTest, ContainerTagsBecomeChildrenWithBareNameAsKey)
 
 TEST(MetaPropertyTest, DictionaryEntryIsExifDefaultWithItsKey)
 {
-    const MetaPropertyPtr root =
-        MetaProperty::create(QStringLiteral("PDF#0"), QVariant(QVariantMap{{QStringLiteral("Make"), QStringLiteral("Nikon")}}));
+    const MetaPropertyPtr root = MetaProperty::create(
+        QStringLiteral("PDF#0"), QVariant(QVariantMap{{QStringLiteral("Make"), QStringLiteral("Nikon")}}));
     ASSERT_EQ(root->childCount(), 1);
     const MetaProperty& make = *root->children()[0];
     EXPECT_EQ(make.nameSpace(), QStringLiteral("exif"));
@@ -128,7 +128,8 @@ TEST(MetaPropertyTest, ArrayTagElementsAreNumberedAndNameless)
     using T = ImageMetadataTag::Type;
     auto array = testsupport::makeTag(QStringLiteral("dc"), QStringLiteral("creator"), T::ArrayOrdered);
     for (const char* text : {"Ann", "Bob", "Cy"})
-        array->elements.append(testsupport::makeTag(QStringLiteral("dc"), QStringLiteral("creator"), T::String, QString::fromUtf8(text)));
+        array->elements.append(
+            testsupport::makeTag(QStringLiteral("dc"), QStringLiteral("creator"), T::String, QString::fromUtf8(text)));
 
     const MetaPropertyPtr node = MetaProperty::create(QStringLiteral("dc:creator"), array, QStringLiteral("creator"));
     ASSERT_EQ(node->childCount(), 3);
@@ -143,10 +144,13 @@ TEST(MetaPropertyTest, ArrayTagElementsAreNumberedAndNameless)
     EXPECT_EQ(node->valueDescription(), QStringLiteral("3 properties"));
 
     auto single = testsupport::makeTag(QStringLiteral("dc"), QStringLiteral("title"), T::AlternateText);
-    single->elements.append(testsupport::makeTag(QStringLiteral("xml"), QStringLiteral("lang"), T::String, QStringLiteral("Hello")));
+    single->elements.append(
+        testsupport::makeTag(QStringLiteral("xml"), QStringLiteral("lang"), T::String, QStringLiteral("Hello")));
     EXPECT_EQ(MetaProperty::create(QStringLiteral("dc:title"), single)->valueDescription(), QStringLiteral("Hello"));
 
-    EXPECT_EQ(MetaProperty::create(QStringLiteral("dc:subject"), testsupport::makeTag(QStringLiteral("dc"), QStringLiteral("subject"), T::ArrayUnordered))
+    EXPECT_EQ(MetaProperty::create(QStringLiteral("dc:subject"),
+                                   testsupport::makeTag(QStringLiteral("dc"), QStringLiteral("subject"),
+                                                        T::ArrayUnordered))
                   ->valueDescription(),
               QString());
 }
@@ -155,8 +159,12 @@ TEST(MetaPropertyTest, StructureFieldsBecomeNamedChildren)
 {
     using T = ImageMetadataTag::Type;
     auto flash = testsupport::makeTag(QStringLiteral("exif"), QStringLiteral("Flash"), T::Structure);
-    flash->fields.append({QStringLiteral("Fired"), testsupport::makeTag(QStringLiteral("exif"), QStringLiteral("Fired"), T::Default, QStringLiteral("False"))});
-    flash->fields.append({QStringLiteral("Mode"), testsupport::makeTag(QStringLiteral("exif"), QStringLiteral("Mode"), T::Default, QStringLiteral("2"))});
+    flash->fields.append(
+        {QStringLiteral("Fired"),
+         testsupport::makeTag(QStringLiteral("exif"), QStringLiteral("Fired"), T::Default, QStringLiteral("False"))});
+    flash->fields.append(
+        {QStringLiteral("Mode"),
+         testsupport::makeTag(QStringLiteral("exif"), QStringLiteral("Mode"), T::Default, QStringLiteral("2"))});
 
     const MetaPropertyPtr node = MetaProperty::create(QStringLiteral("exif:Flash"), flash);
     ASSERT_EQ(node->childCount(), 2);

@@ -14,8 +14,8 @@ QByteArray plist(const QByteArray& dictBody)
 {
     return R"(<?xml version="1.0" encoding="UTF-8"?>
 <!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
-<plist version="1.0"><dict>)" +
-           dictBody + "</dict></plist>\n";
+<plist version="1.0"><dict>)"
+        + dictBody + "</dict></plist>\n";
 }
 
 TEST(VersionInfoTest, ReadsTheShortVersionStringOfTheTopLevelDictionary)
@@ -27,8 +27,9 @@ TEST(VersionInfoTest, ReadsTheShortVersionStringOfTheTopLevelDictionary)
         std::optional<QString> expected;
     };
     const Case cases[] = {
-        {"plain", plist("<key>CFBundleName</key><string>Nixora</string>"
-                        "<key>CFBundleShortVersionString</key><string>2.3.1</string>"),
+        {"plain",
+         plist("<key>CFBundleName</key><string>Nixora</string>"
+               "<key>CFBundleShortVersionString</key><string>2.3.1</string>"),
          QStringLiteral("2.3.1")},
         {"after nested values",
          plist("<key>Nested</key><dict><key>CFBundleShortVersionString</key><string>9</string></dict>"
@@ -61,7 +62,8 @@ TEST(VersionInfoTest, PropertyListLivesTwoFoldersAboveTheExecutable)
 {
     EXPECT_EQ(VersionInfo::propertyListPath(QStringLiteral("/opt/nixora/bin/nixora-cli")),
               QStringLiteral("/opt/nixora/share/nixora/Info.plist"));
-    EXPECT_EQ(VersionInfo::propertyListPath(QStringLiteral("/usr/bin/nixora-cli")), QStringLiteral("/usr/share/nixora/Info.plist"));
+    EXPECT_EQ(VersionInfo::propertyListPath(QStringLiteral("/usr/bin/nixora-cli")),
+              QStringLiteral("/usr/share/nixora/Info.plist"));
 }
 
 // Test programs sit next to nixora-cli, so they find the build's version file.

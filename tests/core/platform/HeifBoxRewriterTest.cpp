@@ -38,8 +38,8 @@ QByteArray decoded(heif_image_handle* handle)
     std::unique_ptr<heif_image, void (*)(const heif_image*)> image(raw, heif_image_release);
     QByteArray out = QByteArray::number(heif_image_get_primary_width(raw)) + 'x'
         + QByteArray::number(heif_image_get_primary_height(raw)) + ':';
-    for (heif_channel channel : { heif_channel_Y, heif_channel_Cb, heif_channel_Cr, heif_channel_R, heif_channel_G,
-             heif_channel_B, heif_channel_Alpha, heif_channel_interleaved }) {
+    for (heif_channel channel : {heif_channel_Y, heif_channel_Cb, heif_channel_Cr, heif_channel_R, heif_channel_G,
+                                 heif_channel_B, heif_channel_Alpha, heif_channel_interleaved}) {
         if (!heif_image_has_channel(raw, channel))
             continue;
         int stride = 0;
@@ -122,9 +122,9 @@ ExifFields itemProperties(const ExifFields& fields)
 // use those images, not the picture, its maker or its place.
 bool describesAuxiliaryImage(const QString& key)
 {
-    static const QStringList groups
-        = { QStringLiteral("XMP-HDRGainMap"), QStringLiteral("XMP-apdi"), QStringLiteral("XMP-depthData"),
-              QStringLiteral("XMP-depthBlurEffect"), QStringLiteral("XMP-portraitLightingEffect") };
+    static const QStringList groups = {QStringLiteral("XMP-HDRGainMap"), QStringLiteral("XMP-apdi"),
+                                       QStringLiteral("XMP-depthData"), QStringLiteral("XMP-depthBlurEffect"),
+                                       QStringLiteral("XMP-portraitLightingEffect")};
     return groups.contains(fieldGroup(key));
 }
 
@@ -160,7 +160,7 @@ TEST_P(HeifClearAll, RemovesTheMetadataItemsAndKeepsEveryPicture)
         EXPECT_TRUE(testsupport::allowedAfterClearAll(*it, false) || describesAuxiliaryImage(*it)) << it->toStdString();
     }
     EXPECT_EQ(itemProperties(now), itemProperties(was));
-    for (const char* marker : { "AVIFMAKEMARK", "AVIFARTISTMARK", "AVIFXMPMARK", "AVIFTOOLMARK" })
+    for (const char* marker : {"AVIFMAKEMARK", "AVIFARTISTMARK", "AVIFXMPMARK", "AVIFTOOLMARK"})
         EXPECT_FALSE(cleaned->contains(marker)) << marker;
 
     const QList<QByteArray> pictures = everyPicture(before);
@@ -168,12 +168,12 @@ TEST_P(HeifClearAll, RemovesTheMetadataItemsAndKeepsEveryPicture)
     EXPECT_EQ(everyPicture(*cleaned), pictures);
     EXPECT_LT(cleaned->size(), before.size());
     std::printf("%s: %lld -> %lld bytes, %lld pictures\n", GetParam(), static_cast<long long>(before.size()),
-        static_cast<long long>(cleaned->size()), static_cast<long long>(pictures.size()));
+                static_cast<long long>(cleaned->size()), static_cast<long long>(pictures.size()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Samples, HeifClearAll,
-    ::testing::Values(
-        "iphone-depth-gainmap.heic", "exif-xmp-iptc.heic", "alpha-thumb-meta.avif", "samplefilehub.heif"));
+                         ::testing::Values("iphone-depth-gainmap.heic", "exif-xmp-iptc.heic", "alpha-thumb-meta.avif",
+                                           "samplefilehub.heif"));
 
 TEST(HeifBoxRewriter, PartialModesEditOnlyWhatTheyName)
 {
@@ -192,10 +192,14 @@ TEST(HeifBoxRewriter, PartialModesEditOnlyWhatTheyName)
     xmp.excludeXMP = true;
     ImageWriter::Options profiles;
     const Row rows[] = {
-        { "GPS only", gps, { QStringLiteral("GPS:GPSLatitude"), QStringLiteral("GPS:GPSLongitude") },
-            { QStringLiteral("IFD0:Make"), QStringLiteral("IFD0:Artist"), QStringLiteral("XMP-dc:Title") } },
-        { "XMP only", xmp, { QStringLiteral("XMP-dc:Title"), QStringLiteral("XMP-xmp:CreatorTool") },
-            { QStringLiteral("IFD0:Make"), QStringLiteral("GPS:GPSLatitude") } },
+        {"GPS only",
+         gps,
+         {QStringLiteral("GPS:GPSLatitude"), QStringLiteral("GPS:GPSLongitude")},
+         {QStringLiteral("IFD0:Make"), QStringLiteral("IFD0:Artist"), QStringLiteral("XMP-dc:Title")}},
+        {"XMP only",
+         xmp,
+         {QStringLiteral("XMP-dc:Title"), QStringLiteral("XMP-xmp:CreatorTool")},
+         {QStringLiteral("IFD0:Make"), QStringLiteral("GPS:GPSLatitude")}},
     };
     const QList<QByteArray> pictures = everyPicture(before);
     for (const Row& row : rows) {
@@ -203,8 +207,8 @@ TEST(HeifBoxRewriter, PartialModesEditOnlyWhatTheyName)
         QString reason;
         const auto cleaned = ImageWriter::copyImage(before, row.options, &reason);
         ASSERT_TRUE(cleaned.has_value()) << reason.toStdString();
-        const QString output = dir.filePath(
-            QString::fromLatin1(row.label).replace(QLatin1Char(' '), QLatin1Char('-')) + QStringLiteral(".avif"));
+        const QString output = dir.filePath(QString::fromLatin1(row.label).replace(QLatin1Char(' '), QLatin1Char('-'))
+                                            + QStringLiteral(".avif"));
         ASSERT_TRUE(writeAll(output, *cleaned));
         const ExifFields now = exiftoolFields(output);
         for (const QString& key : row.gone)
@@ -234,8 +238,8 @@ TEST(HeifBoxRewriter, ColourProfileGoesOnlyWhenAsked)
     EXPECT_EQ(everyPicture(*dropped), everyPicture(before));
     EXPECT_LT(dropped->size(), kept->size());
     std::printf("iphone-depth-gainmap.heic: %lld bytes, %lld without metadata, %lld without profile as well\n",
-        static_cast<long long>(before.size()), static_cast<long long>(kept->size()),
-        static_cast<long long>(dropped->size()));
+                static_cast<long long>(before.size()), static_cast<long long>(kept->size()),
+                static_cast<long long>(dropped->size()));
 }
 
 // Appends or inserts a box, fixing the size of the box it lands in.
@@ -247,7 +251,7 @@ QByteArray withBox(QByteArray file, const QByteArray& type, qsizetype at, qsizet
     file.insert(at, box);
     if (parentStart >= 0) {
         const quint32 size = (quint32(quint8(file[parentStart])) << 24 | quint32(quint8(file[parentStart + 1])) << 16
-                                 | quint32(quint8(file[parentStart + 2])) << 8 | quint32(quint8(file[parentStart + 3])))
+                              | quint32(quint8(file[parentStart + 2])) << 8 | quint32(quint8(file[parentStart + 3])))
             + 8;
         for (int i = 0; i < 4; ++i)
             file[parentStart + i] = char(size >> (24 - 8 * i));
@@ -266,15 +270,15 @@ TEST(HeifBoxRewriter, RefusesWhatItDoesNotUnderstand)
         QByteArray bytes;
     };
     const Row rows[] = {
-        { "image sequence", withBox(avif, "moov", avif.size()) },
-        { "unknown top-level box", withBox(avif, "abcd", avif.size()) },
-        { "unknown box in meta", withBox(avif, "ipro", 52, 40) },
-        { "cut short", avif.left(avif.size() - 100) },
-        { "not HEIF",
-            QByteArray("\x00\x00\x00\x10"
-                       "ftypisom\x00\x00\x00\x00",
-                16)
-                + avif.mid(40) },
+        {"image sequence", withBox(avif, "moov", avif.size())},
+        {"unknown top-level box", withBox(avif, "abcd", avif.size())},
+        {"unknown box in meta", withBox(avif, "ipro", 52, 40)},
+        {"cut short", avif.left(avif.size() - 100)},
+        {"not HEIF",
+         QByteArray("\x00\x00\x00\x10"
+                    "ftypisom\x00\x00\x00\x00",
+                    16)
+             + avif.mid(40)},
     };
     HeifBoxRewriter::Options options;
     options.removeAllMetadata = true;
@@ -289,7 +293,7 @@ TEST(HeifBoxRewriter, RefusesWhatItDoesNotUnderstand)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("sequence.avif"));
     ASSERT_TRUE(writeAll(path, rows[0].bytes));
-    const auto run = testsupport::runCli({ path });
+    const auto run = testsupport::runCli({path});
     EXPECT_EQ(readAll(path), rows[0].bytes);
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(run.err.contains(QStringLiteral("image sequence"))) << run.err.toStdString();

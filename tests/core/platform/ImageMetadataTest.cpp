@@ -3,8 +3,8 @@
 #include "TestSupport.h"
 #include "model/MetaArrayProperty.h"
 #include "model/MetaDictProperty.h"
-#include "platform/private/ImageMetadataNative.h"
 #include "platform/ImageSource.h"
+#include "platform/private/ImageMetadataNative.h"
 
 #include <QTemporaryDir>
 
@@ -86,37 +86,36 @@ TEST_P(ImageMetadataRemoval, RemovesExactlyTheNativeEntriesOfThePath)
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, ImageMetadataRemoval,
-    ::testing::Values(
-        RemovalCase{"DSCN0010.jpg",
-                    "exif:GPSLatitude",
-                    {"Exif.GPSInfo.GPSLatitude", "Exif.GPSInfo.GPSLatitudeRef"},
-                    {"Exif.GPSInfo.GPSLongitude", "Exif.GPSInfo.GPSLongitudeRef"}},
-        RemovalCase{"DSCN0010.jpg",
-                    "exif:GPSTimeStamp",
-                    {"Exif.GPSInfo.GPSTimeStamp", "Exif.GPSInfo.GPSDateStamp"},
-                    {"Exif.GPSInfo.GPSMapDatum"}},
-        RemovalCase{"DSCN0010.jpg",
-                    "MakerNotes:Nikon3",
-                    {"Exif.Photo.MakerNote", "Exif.Nikon3.*", "Exif.NikonAf.*", "Exif.MakerNote.*"},
-                    {"Exif.Photo.FNumber", "Exif.Image.Make"}},
-        RemovalCase{"DSCN0010.jpg", "IFD1:Thumbnail", {"Exif.Thumbnail.*"}, {"Exif.Image.XResolution"}},
-        RemovalCase{"Canon_40D.jpg",
-                    "tiff:DateTime",
-                    {"Exif.Image.DateTime", "Exif.Photo.SubSecTime"},
-                    {"Exif.Photo.SubSecTimeOriginal"}},
-        RemovalCase{"BlueSquare.jpg",
-                    "dc:subject",
-                    {"Xmp.dc.subject", "Iptc.Application2.Keywords"},
-                    {"Xmp.dc.title", "Iptc.Application2.ObjectName"}},
-        RemovalCase{"BlueSquare.jpg",
-                    "tiff:Orientation",
-                    {"Xmp.tiff.Orientation", "Exif.Image.Orientation"},
-                    {"Xmp.tiff.XResolution"}},
-        RemovalCase{"BlueSquare.jpg",
-                    "xmpMM:DerivedFrom",
-                    {"Xmp.xmpMM.DerivedFrom", "Xmp.xmpMM.DerivedFrom/stRef:instanceID"},
-                    {"Xmp.xmpMM.DocumentID"}},
-        RemovalCase{"gps-text.png", "PNG:Author", {"PNG.Text.Author"}, {"PNG.Text.Comment"}}),
+    ::testing::Values(RemovalCase{"DSCN0010.jpg",
+                                  "exif:GPSLatitude",
+                                  {"Exif.GPSInfo.GPSLatitude", "Exif.GPSInfo.GPSLatitudeRef"},
+                                  {"Exif.GPSInfo.GPSLongitude", "Exif.GPSInfo.GPSLongitudeRef"}},
+                      RemovalCase{"DSCN0010.jpg",
+                                  "exif:GPSTimeStamp",
+                                  {"Exif.GPSInfo.GPSTimeStamp", "Exif.GPSInfo.GPSDateStamp"},
+                                  {"Exif.GPSInfo.GPSMapDatum"}},
+                      RemovalCase{"DSCN0010.jpg",
+                                  "MakerNotes:Nikon3",
+                                  {"Exif.Photo.MakerNote", "Exif.Nikon3.*", "Exif.NikonAf.*", "Exif.MakerNote.*"},
+                                  {"Exif.Photo.FNumber", "Exif.Image.Make"}},
+                      RemovalCase{"DSCN0010.jpg", "IFD1:Thumbnail", {"Exif.Thumbnail.*"}, {"Exif.Image.XResolution"}},
+                      RemovalCase{"Canon_40D.jpg",
+                                  "tiff:DateTime",
+                                  {"Exif.Image.DateTime", "Exif.Photo.SubSecTime"},
+                                  {"Exif.Photo.SubSecTimeOriginal"}},
+                      RemovalCase{"BlueSquare.jpg",
+                                  "dc:subject",
+                                  {"Xmp.dc.subject", "Iptc.Application2.Keywords"},
+                                  {"Xmp.dc.title", "Iptc.Application2.ObjectName"}},
+                      RemovalCase{"BlueSquare.jpg",
+                                  "tiff:Orientation",
+                                  {"Xmp.tiff.Orientation", "Exif.Image.Orientation"},
+                                  {"Xmp.tiff.XResolution"}},
+                      RemovalCase{"BlueSquare.jpg",
+                                  "xmpMM:DerivedFrom",
+                                  {"Xmp.xmpMM.DerivedFrom", "Xmp.xmpMM.DerivedFrom/stRef:instanceID"},
+                                  {"Xmp.xmpMM.DocumentID"}},
+                      RemovalCase{"gps-text.png", "PNG:Author", {"PNG.Text.Author"}, {"PNG.Text.Comment"}}),
     [](const auto& test) {
         std::string name = std::string(test.param.file) + "_" + test.param.path;
         for (char& ch : name) {

@@ -1,6 +1,6 @@
 #include "platform/HeifBoxRewriter.h"
-#include "platform/private/ImageLeftoverStripper.h"
 #include "platform/ImageWriter.h"
+#include "platform/private/ImageLeftoverStripper.h"
 
 #include "ImageOracle.h"
 #include "TestSupport.h"
@@ -11,7 +11,6 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-
 
 using namespace testsupport;
 

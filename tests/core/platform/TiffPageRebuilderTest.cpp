@@ -23,9 +23,9 @@ struct ByteOrderCase
 TEST(TiffPageRebuilderTest, KeepsByteOrderAndBigTiffForm)
 {
     const ByteOrderCase cases[] = {
-        { "images/two-page-icc.tiff", QByteArray("II\x2a\x00", 4) },
-        { "bigtiff/two-page-bigtiff-le.tiff", QByteArray("II\x2b\x00", 4) },
-        { "bigtiff/two-page-bigtiff-be.tiff", QByteArray("MM\x00\x2b", 4) },
+        {"images/two-page-icc.tiff", QByteArray("II\x2a\x00", 4)},
+        {"bigtiff/two-page-bigtiff-le.tiff", QByteArray("II\x2b\x00", 4)},
+        {"bigtiff/two-page-bigtiff-be.tiff", QByteArray("MM\x00\x2b", 4)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);

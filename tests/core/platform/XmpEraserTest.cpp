@@ -13,8 +13,8 @@ namespace {
 
 QString exifToolXmp(const QString& path)
 {
-    return run(
-        QStringLiteral("exiftool"), { QStringLiteral("-s"), QStringLiteral("-G1"), QStringLiteral("-XMP:all"), path })
+    return run(QStringLiteral("exiftool"),
+               {QStringLiteral("-s"), QStringLiteral("-G1"), QStringLiteral("-XMP:all"), path})
         .out;
 }
 
@@ -25,17 +25,16 @@ TEST(XmpEraser, ErasesThePacketOfAnImageAndOfAPdf)
     QTemporaryDir dir;
     const QString jpeg = copyData(QStringLiteral("images/BlueSquare.jpg"), dir.path());
     run(QStringLiteral("exiftool"),
-        { QStringLiteral("-overwrite_original"), QStringLiteral("-XMP-dc:Creator=Someone"), jpeg });
+        {QStringLiteral("-overwrite_original"), QStringLiteral("-XMP-dc:Creator=Someone"), jpeg});
     // exiftool adds an uncompressed XMP stream, which packet scanning can reach.
     const QString pdf = dir.path() + QStringLiteral("/doc.pdf");
     run(QStringLiteral("qpdf"),
-        { QStringLiteral("--empty"), QStringLiteral("--pages"),
-            dataPath(QStringLiteral("documents/minimal-document.pdf")), QStringLiteral("1"), QStringLiteral("--"),
-            pdf });
+        {QStringLiteral("--empty"), QStringLiteral("--pages"),
+         dataPath(QStringLiteral("documents/minimal-document.pdf")), QStringLiteral("1"), QStringLiteral("--"), pdf});
     run(QStringLiteral("exiftool"),
-        { QStringLiteral("-overwrite_original"), QStringLiteral("-XMP-dc:Creator=Someone"), pdf });
+        {QStringLiteral("-overwrite_original"), QStringLiteral("-XMP-dc:Creator=Someone"), pdf});
 
-    for (const QString& path : { jpeg, pdf }) {
+    for (const QString& path : {jpeg, pdf}) {
         SCOPED_TRACE(path.toStdString());
         ASSERT_TRUE(exifToolXmp(path).contains(QStringLiteral("XMP-dc")));
         const qint64 size = QFileInfo(path).size();
@@ -45,7 +44,7 @@ TEST(XmpEraser, ErasesThePacketOfAnImageAndOfAPdf)
             EXPECT_EQ(QFileInfo(path).size(), size); // edited in place, offsets unchanged
         }
     }
-    EXPECT_EQ(run(QStringLiteral("qpdf"), { QStringLiteral("--check"), pdf }).exitCode, 0);
+    EXPECT_EQ(run(QStringLiteral("qpdf"), {QStringLiteral("--check"), pdf}).exitCode, 0);
 }
 
 TEST(XmpEraser, AnswersFalseAndLeavesFilesItCannotErase)
@@ -56,7 +55,7 @@ TEST(XmpEraser, AnswersFalseAndLeavesFilesItCannotErase)
     writeAll(text, "no packet here\n");
     // A packet the toolkit cannot parse (a non-ASCII property name) counts as none.
     const QString unparsable = copyData(QStringLiteral("documents/output_with_metadata_pymupdf.pdf"), dir.path());
-    for (const QString& path : { pdf, text, unparsable }) {
+    for (const QString& path : {pdf, text, unparsable}) {
         const QByteArray before = readAll(path);
         EXPECT_FALSE(eraseAllXMP(path)) << path.toStdString();
         EXPECT_EQ(readAll(path), before);

@@ -56,17 +56,17 @@ TEST_F(FaultInjectionTest, EveryFailurePointLeavesTheInputWhole)
         Point point;
         int error;
     } cases[] = {
-        { "images/Canon_40D.jpg", Point::Read, EIO },
-        { "images/Canon_40D.jpg", Point::Write, ENOSPC },
-        { "images/Canon_40D.jpg", Point::Fsync, EIO },
-        { "images/Canon_40D.jpg", Point::Rename, EXDEV },
-        { "images/gps-text.png", Point::Write, EDQUOT },
-        { "images/gps-text.png", Point::Rename, EACCES },
-        { "images/two-page-icc.tiff", Point::Fsync, EIO },
-        { "images/two-page-icc.tiff", Point::Write, ENOSPC },
-        { "images/gps.webp", Point::Rename, EROFS },
-        { "documents/minimal-document.pdf", Point::Fsync, EIO },
-        { "documents/minimal-document.pdf", Point::Rename, EACCES },
+        {"images/Canon_40D.jpg", Point::Read, EIO},
+        {"images/Canon_40D.jpg", Point::Write, ENOSPC},
+        {"images/Canon_40D.jpg", Point::Fsync, EIO},
+        {"images/Canon_40D.jpg", Point::Rename, EXDEV},
+        {"images/gps-text.png", Point::Write, EDQUOT},
+        {"images/gps-text.png", Point::Rename, EACCES},
+        {"images/two-page-icc.tiff", Point::Fsync, EIO},
+        {"images/two-page-icc.tiff", Point::Write, ENOSPC},
+        {"images/gps.webp", Point::Rename, EROFS},
+        {"documents/minimal-document.pdf", Point::Fsync, EIO},
+        {"documents/minimal-document.pdf", Point::Rename, EACCES},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.file) + " at point " + std::to_string(int(c.point)));
@@ -87,7 +87,7 @@ TEST_F(FaultInjectionTest, EveryFailurePointLeavesTheInputWhole)
         });
         EXPECT_FALSE(cleaned);
         EXPECT_EQ(readAll(path), before);
-        EXPECT_EQ(strayFiles(folder, { QFileInfo(path).fileName() }), QStringList());
+        EXPECT_EQ(strayFiles(folder, {QFileInfo(path).fileName()}), QStringList());
         EXPECT_FALSE(log.trimmed().isEmpty());
         if (c.point != Point::Read && QString::fromLatin1(c.file).endsWith(QStringLiteral(".jpg"))) {
             EXPECT_TRUE(log.contains(QString::fromLocal8Bit(std::strerror(c.error)))) << log.toStdString();
@@ -108,14 +108,14 @@ TEST_F(FaultInjectionTest, FullDiskLeavesInputAndActivityLogWhole)
     {
         QString path;
         ~Unmount() { ::umount2(QFile::encodeName(path).constData(), MNT_DETACH); }
-    } unmount { disk };
+    } unmount{disk};
 
     const QString data = disk + QStringLiteral("/data");
     const QString logs = data + QStringLiteral("/Nixora/Acitivty Logs");
     QDir().mkpath(logs);
     LogInfo earlier(QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)), 1, 1, 1, std::nullopt, std::nullopt);
     earlier.addLog(true, QStringLiteral("old.jpg"), QStringLiteral("image/jpeg"), QStringLiteral("Cleaned"), true, true,
-        std::nullopt, 10, 5);
+                   std::nullopt, 10, 5);
     const QString earlierPath = logs + QLatin1Char('/') + earlier.fileName();
     ASSERT_TRUE(earlier.write(earlierPath));
     const QByteArray earlierBytes = readAll(earlierPath);
@@ -131,13 +131,13 @@ TEST_F(FaultInjectionTest, FullDiskLeavesInputAndActivityLogWhole)
 
     const QByteArray savedData = qgetenv("XDG_DATA_HOME");
     qputenv("XDG_DATA_HOME", QFile::encodeName(data));
-    const auto result = run(QStringLiteral(NIXORA_QUEUE_DRIVER), { photo });
+    const auto result = run(QStringLiteral(NIXORA_QUEUE_DRIVER), {photo});
     qputenv("XDG_DATA_HOME", savedData);
 
     EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
     EXPECT_TRUE(result.out.contains(QStringLiteral("cleaned=0"))) << result.out.toStdString();
     EXPECT_EQ(readAll(photo), before);
-    EXPECT_EQ(strayFiles(disk, { QStringLiteral("DSCN0010.jpg"), QStringLiteral("filler") }), QStringList());
+    EXPECT_EQ(strayFiles(disk, {QStringLiteral("DSCN0010.jpg"), QStringLiteral("filler")}), QStringList());
     EXPECT_EQ(readAll(earlierPath), earlierBytes);
     const LogInfo reread(earlierPath);
     ASSERT_FALSE(reread.logs().isEmpty());

@@ -20,8 +20,8 @@ TEST(FuzzRegressionTest, KeptFindingsAndSeedsRunCleanly)
     int replayed = 0;
     for (const auto& target : FuzzEntryPoints::targets()) {
         const QString name = QString::fromLatin1(target.name);
-        const QStringList folders = { dataPath(QStringLiteral("fuzz-regressions/") + name),
-            QStringLiteral(NIXORA_SOURCE_DIR "/tests/fuzz/seeds/") + name };
+        const QStringList folders = {dataPath(QStringLiteral("fuzz-regressions/") + name),
+                                     QStringLiteral(NIXORA_SOURCE_DIR "/tests/fuzz/seeds/") + name};
         for (const QString& folder : folders) {
             for (const QFileInfo& file : QDir(folder).entryInfoList(QDir::Files)) {
                 SCOPED_TRACE((name + QLatin1Char('/') + file.fileName()).toStdString());
@@ -34,7 +34,7 @@ TEST(FuzzRegressionTest, KeptFindingsAndSeedsRunCleanly)
         }
     }
     EXPECT_GT(replayed, 0);
-    rusage usage {};
+    rusage usage{};
     ASSERT_EQ(::getrusage(RUSAGE_SELF, &usage), 0);
     EXPECT_LT(usage.ru_maxrss, 1536L * 1024) << "peak resident size in KiB";
 }

@@ -20,8 +20,8 @@ using namespace testsupport;
 
 namespace {
 
-const char* const kSamples[] = { "images/DSCN0010.jpg", "images/Canon_40D.jpg", "images/gps-text.png",
-    "images/gps.webp", "images/two-page-icc.tiff", "documents/minimal-document.pdf" };
+const char* const kSamples[] = {"images/DSCN0010.jpg", "images/Canon_40D.jpg",     "images/gps-text.png",
+                                "images/gps.webp",     "images/two-page-icc.tiff", "documents/minimal-document.pdf"};
 
 // Files per run: few by default (CI), NIXORA_KILL_FILES=1000 for the full exercise.
 int fileCount()
@@ -39,7 +39,7 @@ struct Corpus
 
 Corpus makeCorpus(const QString& folder, int count)
 {
-    Corpus corpus { folder, {}, {} };
+    Corpus corpus{folder, {}, {}};
     QDir().mkpath(folder);
     for (int i = 0; i < count; ++i) {
         const QString sample = QString::fromLatin1(kSamples[i % std::size(kSamples)]);
@@ -66,8 +66,8 @@ bool isPdf(const QString& path)
             return ::testing::AssertionFailure() << path.toStdString() << ": exiftool " << it.value().toStdString();
         if (isPdf(path)) {
             if (fieldGroup(it.key()) == QStringLiteral("PDF")
-                && QStringList { QStringLiteral("Producer"), QStringLiteral("Creator"), QStringLiteral("Author"),
-                    QStringLiteral("CreateDate"), QStringLiteral("ModifyDate") }
+                && QStringList{QStringLiteral("Producer"), QStringLiteral("Creator"), QStringLiteral("Author"),
+                               QStringLiteral("CreateDate"), QStringLiteral("ModifyDate")}
                        .contains(name))
                 return ::testing::AssertionFailure() << path.toStdString() << " keeps " << it.key().toStdString();
         } else if (!allowedAfterClearAll(it.key(), path.endsWith(QStringLiteral(".webp")))) {
@@ -75,7 +75,7 @@ bool isPdf(const QString& path)
         }
     }
     if (isPdf(path)) {
-        const auto check = run(QStringLiteral("qpdf"), { QStringLiteral("--check"), path });
+        const auto check = run(QStringLiteral("qpdf"), {QStringLiteral("--check"), path});
         if (check.exitCode != 0 && check.exitCode != 3)
             return ::testing::AssertionFailure() << path.toStdString() << ": qpdf --check " << check.out.toStdString();
     } else if (!samePixels(original, readAll(path))) {
@@ -99,7 +99,7 @@ void expectOnlyValidOutcomes(const Corpus& corpus, bool mustBeCleaned)
 
 QStringList temporaries(const QString& folder)
 {
-    return QDir(folder).entryList({ QStringLiteral(".*nixora-*") }, QDir::Files | QDir::Hidden);
+    return QDir(folder).entryList({QStringLiteral(".*nixora-*")}, QDir::Files | QDir::Hidden);
 }
 
 struct Runner
@@ -110,12 +110,12 @@ struct Runner
 
 Runner cli()
 {
-    return { QStringLiteral(NIXORA_CLI_PATH), {} };
+    return {QStringLiteral(NIXORA_CLI_PATH), {}};
 }
 
 Runner queue()
 {
-    return { QStringLiteral(NIXORA_QUEUE_DRIVER), {} };
+    return {QStringLiteral(NIXORA_QUEUE_DRIVER), {}};
 }
 
 // Starts a run over `paths` and kills it after `delayMs`; answers whether it was still running.
@@ -187,7 +187,7 @@ TEST_F(KilledRunTest, TwoProcessesOnTheSameFiles)
     const Corpus corpus = makeCorpus(m_folder.filePath(QStringLiteral("files")), 12);
     QProcess first;
     QProcess second;
-    for (QProcess* process : { &first, &second }) {
+    for (QProcess* process : {&first, &second}) {
         process->setStandardOutputFile(QProcess::nullDevice());
         process->setStandardErrorFile(QProcess::nullDevice());
     }
@@ -208,7 +208,7 @@ TEST_F(KilledRunTest, FilesDeletedOrReplacedDuringTheRun)
     Corpus corpus = makeCorpus(m_folder.filePath(QStringLiteral("files")), 18);
     const QString spare = m_folder.filePath(QStringLiteral("spare"));
     QDir().mkpath(spare);
-    std::atomic<bool> done { false };
+    std::atomic<bool> done{false};
     std::thread meddler([&] {
         int i = 0;
         while (!done.load()) {
@@ -248,7 +248,7 @@ TEST_F(KilledRunTest, FileGrowingWhileRead)
     QDir().mkpath(folder);
     const QString path = copyData(QStringLiteral("images/DSCN0010.jpg"), folder);
     const QByteArray original = readAll(path);
-    std::atomic<bool> done { false };
+    std::atomic<bool> done{false};
     std::thread writer([&] {
         QFile file(path);
         if (!file.open(QIODevice::Append))
@@ -260,7 +260,7 @@ TEST_F(KilledRunTest, FileGrowingWhileRead)
         }
     });
     for (int i = 0; i < 3; ++i) {
-        const auto result = run(cli().program, { path });
+        const auto result = run(cli().program, {path});
         EXPECT_EQ(result.exitCode == 0 || result.exitCode == 1, true) << result.out.toStdString();
     }
     done.store(true);

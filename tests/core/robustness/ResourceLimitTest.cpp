@@ -91,8 +91,9 @@ QByteArray tiffWithPages(int pages)
         out << quint8(0x80) << quint8(0);
         const quint16 entries = 9;
         out << entries;
-        auto shortEntry
-            = [&](quint16 tag, quint16 value) { out << tag << quint16(3) << quint32(1) << value << quint16(0); };
+        auto shortEntry = [&](quint16 tag, quint16 value) {
+            out << tag << quint16(3) << quint32(1) << value << quint16(0);
+        };
         auto longEntry = [&](quint16 tag, quint32 value) { out << tag << quint16(4) << quint32(1) << value; };
         shortEntry(256, 1);
         shortEntry(257, 1);
@@ -125,7 +126,7 @@ FileState stateOf(const QString& path)
     if (file.open(QIODevice::ReadOnly))
         hash.addData(file.read(1 << 20));
     const QFileInfo info(path);
-    return { hash.result(), info.size(), info.lastModified() };
+    return {hash.result(), info.size(), info.lastModified()};
 }
 
 class ResourceLimitTest : public ::testing::Test
@@ -162,8 +163,8 @@ TEST_F(ResourceLimitTest, DecompressionBombsAreRefusedBeforeDecoding)
         const char* name;
         QByteArray bytes;
     } bombs[] = {
-        { "png 100000 x 100000", pngDeclaring(100000, 100000) },
-        { "jpeg 65000 x 65000", jpegDeclaring(65000, 65000) },
+        {"png 100000 x 100000", pngDeclaring(100000, 100000)},
+        {"jpeg 65000 x 65000", jpegDeclaring(65000, 65000)},
     };
     for (const auto& bomb : bombs) {
         SCOPED_TRACE(bomb.name);
@@ -193,8 +194,8 @@ TEST_F(ResourceLimitTest, OversizedInputsAreLeftAloneWithAMessage)
     const QString objects = m_folder.filePath(QStringLiteral("objects/many.pdf"));
     QDir().mkpath(QFileInfo(objects).absolutePath());
     const auto made = run(QStringLiteral("qpdf"),
-        { QStringLiteral("--object-streams=disable"), dataPath(QStringLiteral("documents/minimal-document.pdf")),
-            objects });
+                          {QStringLiteral("--object-streams=disable"),
+                           dataPath(QStringLiteral("documents/minimal-document.pdf")), objects});
     ASSERT_EQ(made.exitCode, 0);
     QByteArray pdf = readAll(objects);
     const qsizetype at = pdf.lastIndexOf("/Size ");

@@ -31,7 +31,7 @@ TEST(TemporaryFileSweeperTest, RemovesOnlyUnheldTemporaries)
     make(QStringLiteral(".d.jpg.nixora-short"));
     QDir(folder.path()).mkdir(QStringLiteral(".e.jpg.nixora-folder"));
     ASSERT_TRUE(QFile::link(folder.filePath(QStringLiteral("a.jpg.nixora-Ab12Cd")),
-        folder.filePath(QStringLiteral(".f.jpg.nixora-link00"))));
+                            folder.filePath(QStringLiteral(".f.jpg.nixora-link00"))));
 
     const int fd = ::open(QFile::encodeName(held).constData(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(fd, 0);
@@ -40,9 +40,9 @@ TEST(TemporaryFileSweeperTest, RemovesOnlyUnheldTemporaries)
     EXPECT_EQ(TemporaryFileSweeper::sweepNow(folder.path()), 2);
     const QStringList left = QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     EXPECT_EQ(left,
-        QStringList({ QStringLiteral(".c.png.nixora-XyZ123"), QStringLiteral(".d.jpg.nixora-short"),
-            QStringLiteral(".e.jpg.nixora-folder"), QStringLiteral(".f.jpg.nixora-link00"),
-            QStringLiteral(".photo.jpg.backup"), QStringLiteral("a.jpg.nixora-Ab12Cd") }));
+              QStringList({QStringLiteral(".c.png.nixora-XyZ123"), QStringLiteral(".d.jpg.nixora-short"),
+                           QStringLiteral(".e.jpg.nixora-folder"), QStringLiteral(".f.jpg.nixora-link00"),
+                           QStringLiteral(".photo.jpg.backup"), QStringLiteral("a.jpg.nixora-Ab12Cd")}));
     ::close(fd);
     EXPECT_EQ(TemporaryFileSweeper::sweepNow(folder.path()), 1);
 }
