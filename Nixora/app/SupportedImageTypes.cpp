@@ -1,18 +1,15 @@
 #include "app/SupportedImageTypes.h"
 
+#include "platform/ImageTypes.h"
+
 const QStringList& SupportedImageTypes::readableExtensions()
 {
-    static const QStringList list{
-        QStringLiteral("jpeg"), QStringLiteral("jpg"),  QStringLiteral("jpe"),
-        QStringLiteral("png"),  QStringLiteral("tiff"), QStringLiteral("tif"),
-        QStringLiteral("webp"), QStringLiteral("heic"), QStringLiteral("heif"),
-    };
-    return list;
+    return ImageTypes::readableExtensions();
 }
 
 const QStringList& SupportedImageTypes::writableExtensions()
 {
-    return readableExtensions();
+    return ImageTypes::writableExtensions();
 }
 
 QString SupportedImageTypes::bracketList(const QStringList& texts)

@@ -2,8 +2,8 @@
 
 #include <QStringList>
 
-// File-name extensions of the image types the core reads and writes.
-// Kept here until the image layer answers them itself.
+// File-name extensions of the image types the core reads and writes, and
+// their form in the launch lines.
 class SupportedImageTypes
 {
 public:

@@ -11,6 +11,7 @@
 #include "mainwindow/DragDropViewDelegate.h"
 #include "mainwindow/MainIconStack.h"
 #include "mainwindow/SupportContact.h"
+#include "platform/ImageTypes.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -93,13 +94,7 @@ QString DragDropView::unsupportedFilesStatus(int count)
 
 const QStringList& DragDropView::writableExtensions()
 {
-    // What the image writer produces: Exiv2 rewrites these in place, libvips
-    // re-encodes GIF, and HEIF containers are rewritten box by box.
-    static const QStringList extensions{QStringLiteral("jpg"),  QStringLiteral("jpeg"), QStringLiteral("jpe"),
-                                        QStringLiteral("png"),  QStringLiteral("tif"),  QStringLiteral("tiff"),
-                                        QStringLiteral("webp"), QStringLiteral("heic"), QStringLiteral("heif"),
-                                        QStringLiteral("gif"),  QStringLiteral("psd"),  QStringLiteral("jp2")};
-    return extensions;
+    return ImageTypes::writableExtensions();
 }
 
 DragDropView::DragDropView(QWidget* parent)

@@ -160,8 +160,7 @@ private Q_SLOTS:
                                  .arg(fromContextMenu ? QStringLiteral("false") : QStringLiteral("true"))};
         if (fromContextMenu)
             expected << QStringLiteral("-> Launched from context menu service.");
-        expected << QStringLiteral("-> Supported SOURCE: [\"jpeg\", \"jpg\", ")
-                 << QStringLiteral("-> Supported DEST: [\"jpeg\"");
+        expected << QStringLiteral("-> Supported SOURCE: [\"") << QStringLiteral("-> Supported DEST: [\"");
         if (!notificationServer)
             expected << QStringLiteral("-> Request notifications permission Error ");
         expected << (notificationServer ? QStringLiteral("-> Notifications allowed")
@@ -174,6 +173,10 @@ private Q_SLOTS:
             at = found + line.size();
         }
         QCOMPARE(written.contains(QStringLiteral("-> Launched from context menu service.")), fromContextMenu);
+        const QString dest = written.mid(written.indexOf(QStringLiteral("-> Supported DEST: ")));
+        const QString destLine = dest.left(dest.indexOf(QLatin1Char('\n')));
+        for (const char* extension : {"\"jpg\"", "\"png\"", "\"tiff\"", "\"webp\"", "\"heic\""})
+            QVERIFY2(destLine.contains(QLatin1String(extension)), qPrintable(destLine));
     }
 
     void secondStartHandsItsFilesToTheRunningWindow_data()
