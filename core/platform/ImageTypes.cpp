@@ -29,10 +29,10 @@ const QStringList& ImageTypes::readableExtensions()
 {
     static const QStringList extensions = [] {
         // Data formats libvips also knows are not pictures anyone shares.
-        static const QStringList notPictures{
-            QStringLiteral("csv"), QStringLiteral("mat"), QStringLiteral("raw"), QStringLiteral("v"),
-            QStringLiteral("vips"), QStringLiteral("dz"), QStringLiteral("szi"), QStringLiteral("fits"),
-            QStringLiteral("fit"), QStringLiteral("fts")};
+        static const QStringList notPictures{QStringLiteral("csv"), QStringLiteral("mat"),  QStringLiteral("raw"),
+                                             QStringLiteral("v"),   QStringLiteral("vips"), QStringLiteral("dz"),
+                                             QStringLiteral("szi"), QStringLiteral("fits"), QStringLiteral("fit"),
+                                             QStringLiteral("fts")};
         QStringList list;
         for (const QString& suffix : vipsSuffixes()) {
             if (!notPictures.contains(suffix))
@@ -51,11 +51,11 @@ const QStringList& ImageTypes::writableExtensions()
         // What the writer handles: Exiv2 in place (JPEG, PNG, TIFF, WebP,
         // Photoshop, JPEG 2000), the box rewriter (HEIF family) and libvips
         // (GIF), each kept only when this build reads the type at all.
-        static const QStringList handled{
-            QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("jpe"), QStringLiteral("png"),
-            QStringLiteral("tif"), QStringLiteral("tiff"), QStringLiteral("webp"), QStringLiteral("heic"),
-            QStringLiteral("heif"), QStringLiteral("avif"), QStringLiteral("gif"), QStringLiteral("psd"),
-            QStringLiteral("jp2")};
+        static const QStringList handled{QStringLiteral("jpg"),  QStringLiteral("jpeg"), QStringLiteral("jpe"),
+                                         QStringLiteral("png"),  QStringLiteral("tif"),  QStringLiteral("tiff"),
+                                         QStringLiteral("webp"), QStringLiteral("heic"), QStringLiteral("heif"),
+                                         QStringLiteral("avif"), QStringLiteral("gif"),  QStringLiteral("psd"),
+                                         QStringLiteral("jp2")};
         QStringList list;
         for (const QString& extension : handled) {
             if (readableExtensions().contains(extension))

@@ -7,6 +7,8 @@
 #include "engine/UserDefaults.h"
 #include "handlers/MetaFileFactory.h"
 #include "model/MetaFile.h"
+#include "platform/HeifBoxRewriter.h"
+#include "platform/ImageLeftoverProbe.h"
 #include "platform/ImageSource.h"
 #include "platform/ImageWriter.h"
 #include "platform/PdfDocument.h"
@@ -104,6 +106,7 @@ const std::vector<FuzzEntryPoints::Target>& FuzzEntryPoints::targets()
         {"image_tiff", imageClearAll},         {"image_webp", imageClearAll}, {"image_heif", imageClearAll},
         {"tiff_rebuilder", tiffRebuilder},     {"pdf_clearing", pdfClearing}, {"metadata_tree", metadataTree},
         {"settings_store", settingsStore},     {"activity_log", activityLog}, {"command_line", commandLine},
+        {"heif_rewriter", heifRewriter},
     };
     return all;
 }
@@ -124,6 +127,24 @@ void FuzzEntryPoints::leftoverWalkers(const uint8_t* data, size_t size)
         (void)ImageLeftoverStripper::stripJpeg(bytes, options);
         (void)ImageLeftoverStripper::stripPng(bytes, options);
     }
+    (void)ImageLeftoverProbe::find(bytes);
+}
+
+void FuzzEntryPoints::heifRewriter(const uint8_t* data, size_t size)
+{
+    const QByteArray bytes = bytesOf(data, size);
+    HeifBoxRewriter::Options all;
+    all.removeAllMetadata = true;
+    all.removeXmp = true;
+    all.removeColorProfiles = true;
+    // The partial modes hand the Exif and XMP payloads out and take edited ones back.
+    HeifBoxRewriter::Options partial;
+    partial.editExif = [](const QByteArray& tiff, bool) {
+        return std::optional<QByteArray>(tiff.left(tiff.size() / 2));
+    };
+    partial.editXmp = [](const QByteArray&, bool) { return std::optional<QByteArray>(QByteArray()); };
+    for (const auto& options : {all, partial})
+        (void)HeifBoxRewriter::rewrite(bytes, options);
 }
 
 void FuzzEntryPoints::imageClearAll(const uint8_t* data, size_t size)

@@ -26,6 +26,7 @@ public:
     // The same work for every image format; the targets differ in their seeds.
     static void imageClearAll(const uint8_t* data, size_t size);
     static void tiffRebuilder(const uint8_t* data, size_t size);
+    static void heifRewriter(const uint8_t* data, size_t size);
     static void pdfClearing(const uint8_t* data, size_t size);
     static void metadataTree(const uint8_t* data, size_t size);
     static void settingsStore(const uint8_t* data, size_t size);
