@@ -340,15 +340,15 @@ bool MetaFileImage::writeChanges(const CleaningInfo& info, const std::optional<Q
     }
 
     ImageWriter::Options options;
-    options.excludeXMP = info.clearXMPInfo || info.clearAllProperties;
-    options.excludeGPS = info.clearGPSInfo || info.clearAllProperties;
     if (info.clearAllProperties) {
-        options.replaceMetadata = true;
-        options.embedThumbnail = false;
-        options.clearAll = true;
-    } else if (!info.cleaningKeyPaths.isEmpty() && !m_properties.empty() && m_properties.front()->value().container()) {
-        options.replaceMetadata = true;
-        options.replacement = m_properties.front()->value().container();
+        options = ImageWriter::clearAllOptions();
+    } else {
+        options.excludeXMP = info.clearXMPInfo;
+        options.excludeGPS = info.clearGPSInfo;
+        if (!info.cleaningKeyPaths.isEmpty() && !m_properties.empty() && m_properties.front()->value().container()) {
+            options.replaceMetadata = true;
+            options.replacement = m_properties.front()->value().container();
+        }
     }
     options.original = m_source->metadataAtIndex(0);
     if (info.clearCustomProperties)

@@ -396,18 +396,22 @@ std::optional<QByteArray> ImageWriter::copyImage(const QByteArray& bytes, const 
     }
 }
 
+ImageWriter::Options ImageWriter::clearAllOptions()
+{
+    Options options;
+    options.excludeXMP = true;
+    options.excludeGPS = true;
+    options.replaceMetadata = true;
+    options.embedThumbnail = false;
+    options.clearAll = true;
+    return options;
+}
+
 std::optional<QByteArray> ImageWriter::reencodeWithoutProfile(const QByteArray& bytes, QString* reason)
 {
     ensureExiv2();
-    if (HeifBoxRewriter::isHeifFamily(bytes)) {
-        Options none;
-        none.replaceMetadata = true;
-        none.embedThumbnail = false;
-        none.clearAll = true;
-        none.excludeXMP = true;
-        none.excludeGPS = true;
-        return rewriteHeif(bytes, none, NativeSet(), NativeSet(), true, reason);
-    }
+    if (HeifBoxRewriter::isHeifFamily(bytes))
+        return rewriteHeif(bytes, clearAllOptions(), NativeSet(), NativeSet(), true, reason);
     try {
         auto source = openBytes(bytes);
         if (!source) {

@@ -39,6 +39,9 @@ public:
         std::shared_ptr<const ImageMetadata> original;
     };
 
+    // Everything goes: what the options of a clear-all are.
+    static Options clearAllOptions();
+
     // Whether the writer can produce a file of the type of `bytes` at all.
     static bool canWrite(const QByteArray& bytes);
     // Whether the metadata can be rewritten without decoding the images.

@@ -166,12 +166,7 @@ void FuzzEntryPoints::imageClearAll(const uint8_t* data, size_t size)
     }
     if (!ImageWriter::canWrite(bytes))
         return;
-    ImageWriter::Options options;
-    options.excludeXMP = true;
-    options.excludeGPS = true;
-    options.replaceMetadata = true;
-    options.embedThumbnail = false;
-    options.clearAll = true;
+    ImageWriter::Options options = ImageWriter::clearAllOptions();
     options.original = first;
     (void)ImageWriter::copyImage(bytes, options);
     // Decoding and encoding again is the slow part; every eighth input is enough

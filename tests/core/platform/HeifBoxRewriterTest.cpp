@@ -128,17 +128,6 @@ bool describesAuxiliaryImage(const QString& key)
     return groups.contains(fieldGroup(key));
 }
 
-ImageWriter::Options clearAll()
-{
-    ImageWriter::Options options;
-    options.excludeXMP = true;
-    options.excludeGPS = true;
-    options.replaceMetadata = true;
-    options.embedThumbnail = false;
-    options.clearAll = true;
-    return options;
-}
-
 class HeifClearAll : public ::testing::TestWithParam<const char*>
 {
 };
@@ -149,7 +138,7 @@ TEST_P(HeifClearAll, RemovesTheMetadataItemsAndKeepsEveryPicture)
     const QString input = copyData(QStringLiteral("images/") + QString::fromLatin1(GetParam()), dir.path());
     const QByteArray before = readAll(input);
     QString reason;
-    const auto cleaned = ImageWriter::copyImage(before, clearAll(), &reason);
+    const auto cleaned = ImageWriter::copyImage(before, ImageWriter::clearAllOptions(), &reason);
     ASSERT_TRUE(cleaned.has_value()) << reason.toStdString();
     const QString output = dir.filePath(QStringLiteral("out-") + QString::fromLatin1(GetParam()));
     ASSERT_TRUE(writeAll(output, *cleaned));
@@ -224,7 +213,7 @@ TEST(HeifBoxRewriter, ColourProfileGoesOnlyWhenAsked)
     const QByteArray before = readAll(dataPath(QStringLiteral("images/iphone-depth-gainmap.heic")));
     QTemporaryDir dir;
     QString reason;
-    const auto kept = ImageWriter::copyImage(before, clearAll(), &reason);
+    const auto kept = ImageWriter::copyImage(before, ImageWriter::clearAllOptions(), &reason);
     const auto dropped = ImageWriter::reencodeWithoutProfile(before, &reason);
     ASSERT_TRUE(kept && dropped) << reason.toStdString();
     ASSERT_TRUE(writeAll(dir.filePath(QStringLiteral("kept.heic")), *kept));

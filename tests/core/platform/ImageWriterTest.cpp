@@ -32,17 +32,6 @@ QString writeResult(const QString& folder, const QString& name, const QByteArray
     return path;
 }
 
-ImageWriter::Options clearAllOptions()
-{
-    ImageWriter::Options options;
-    options.excludeXMP = true;
-    options.excludeGPS = true;
-    options.replaceMetadata = true;
-    options.embedThumbnail = false;
-    options.clearAll = true;
-    return options;
-}
-
 } // namespace
 
 class ImageWriterClearAll : public ::testing::TestWithParam<const char*>
@@ -55,7 +44,7 @@ TEST_P(ImageWriterClearAll, LeavesOnlyWhatShowsThePicture)
     const QString input = copyData(QStringLiteral("images/") + QString::fromLatin1(GetParam()), dir.path());
     const QByteArray before = readAll(input);
     QString reason;
-    const auto cleaned = ImageWriter::copyImage(before, clearAllOptions(), &reason);
+    const auto cleaned = ImageWriter::copyImage(before, ImageWriter::clearAllOptions(), &reason);
     ASSERT_TRUE(cleaned.has_value()) << reason.toStdString();
     EXPECT_EQ(readAll(input), before);
     const QString output = writeResult(dir.path(), QStringLiteral("out-") + QString::fromLatin1(GetParam()), *cleaned);
