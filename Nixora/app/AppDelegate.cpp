@@ -7,6 +7,7 @@
 #include "diagnostics/Logger.h"
 #include "engine/FileLogger.h"
 #include "engine/Settings.h"
+#include "platform/ImageTypes.h"
 #include "updates/SoftwareUpdater.h"
 #include "updates/UpdateManager.h"
 
@@ -120,9 +121,9 @@ void AppDelegate::requestNotificationPermission()
 void AppDelegate::printSupportedFileTypes()
 {
     logger().info(QStringLiteral("-> Supported SOURCE: ")
-                  + SupportedImageTypes::bracketList(SupportedImageTypes::readableExtensions()));
+                  + SupportedImageTypes::bracketList(ImageTypes::readableExtensions()));
     logger().info(QStringLiteral("-> Supported DEST: ")
-                  + SupportedImageTypes::bracketList(SupportedImageTypes::writableExtensions()));
+                  + SupportedImageTypes::bracketList(ImageTypes::writableExtensions()));
 }
 
 void AppDelegate::handleRequest(const LaunchRequest& request)

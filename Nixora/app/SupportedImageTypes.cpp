@@ -1,17 +1,5 @@
 #include "app/SupportedImageTypes.h"
 
-#include "platform/ImageTypes.h"
-
-const QStringList& SupportedImageTypes::readableExtensions()
-{
-    return ImageTypes::readableExtensions();
-}
-
-const QStringList& SupportedImageTypes::writableExtensions()
-{
-    return ImageTypes::writableExtensions();
-}
-
 QString SupportedImageTypes::bracketList(const QStringList& texts)
 {
     QStringList quoted;

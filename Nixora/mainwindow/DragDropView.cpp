@@ -92,11 +92,6 @@ QString DragDropView::unsupportedFilesStatus(int count)
     return unsupportedPrefix(count) + SupportContact::address();
 }
 
-const QStringList& DragDropView::writableExtensions()
-{
-    return ImageTypes::writableExtensions();
-}
-
 DragDropView::DragDropView(QWidget* parent)
     : NSThemedView(parent)
     , m_statusText(new QLabel(this))
@@ -329,7 +324,7 @@ QList<QUrl> DragDropView::filterSupportedFiles(const QList<QUrl>& urls)
     QList<QUrl> result;
     for (const QUrl& url : urls) {
         const QFileInfo info(url.toLocalFile());
-        if (writableExtensions().contains(info.suffix().toLower()) && !info.isDir())
+        if (ImageTypes::writableExtensions().contains(info.suffix().toLower()) && !info.isDir())
             result << url;
     }
     return result;

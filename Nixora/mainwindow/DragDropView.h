@@ -37,8 +37,6 @@ public:
     static QString unsupportedDragStatus();
     static QString readyTitle(int count);
     static QString unsupportedFilesStatus(int count);
-    // Lower-case filename extensions of the types the image writer can write.
-    static const QStringList& writableExtensions();
 
     explicit DragDropView(QWidget* parent = nullptr);
 
