@@ -13,7 +13,18 @@ target_compile_definitions(nixora_warnings INTERFACE
     QT_DISABLE_DEPRECATED_BEFORE=0x060400
     POINTERHOLDER_TRANSITION=4)
 
-if(NIXORA_SANITIZE)
-    add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
-    add_link_options(-fsanitize=address,undefined)
+# Sanitizers instrument our own code through the same target. NIXORA_SANITIZE:
+# OFF, "address" (ASan + UBSan; ON means the same) or "thread" (TSan).
+if(NIXORA_SANITIZE STREQUAL "thread")
+    set(nixora_sanitize_compile -fsanitize=thread -fno-omit-frame-pointer)
+    set(nixora_sanitize_link -fsanitize=thread)
+elseif(NIXORA_SANITIZE STREQUAL "address" OR NIXORA_SANITIZE)
+    set(nixora_sanitize_compile -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    set(nixora_sanitize_link -fsanitize=address,undefined)
 endif()
+# libFuzzer's coverage hooks; its main is linked into the fuzz programs only.
+if(NIXORA_FUZZ)
+    list(APPEND nixora_sanitize_compile -fsanitize=fuzzer-no-link)
+endif()
+target_compile_options(nixora_warnings INTERFACE ${nixora_sanitize_compile})
+target_link_options(nixora_warnings INTERFACE ${nixora_sanitize_link})
