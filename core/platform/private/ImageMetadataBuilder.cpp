@@ -292,6 +292,7 @@ QString gpsTime(const Exiv2::Exifdatum& time, const Exiv2::Exifdatum* date)
     return clock;
 }
 
+// Exiv2 would copy every byte, NULs and control characters included.
 QString versionText(const Exiv2::Exifdatum& datum)
 {
     QString text;
@@ -462,10 +463,6 @@ private:
             for (long i = 0; i < datum.count(); ++i)
                 tag->elements.append(makeText(QString::number(datum.toLong(i))));
             addTag(tag, {&datum});
-            return;
-        }
-        if ((key == "Exif.Photo.FileSource" || key == "Exif.Photo.SceneType") && datum.count() == 1) {
-            addTag(makeTag(prefix, name, Type::String, QString::number(datum.toLong())), {&datum});
             return;
         }
         if (group == "Image" && datum.tagName().rfind("XP", 0) == 0) {

@@ -214,4 +214,18 @@ TEST(ImageMetadataBuilder, AgreesWithExiv2OnHandMadeValues)
     EXPECT_GE(compareWithExiv2(*container, "hand-made"), 12);
 }
 
+// Exiv2 copies version bytes as they are; a version shows only its text.
+TEST(ImageMetadataBuilder, VersionsShowOnlyTheirText)
+{
+    ImageMetadata::Native native;
+    native.exif["Exif.Photo.ExifVersion"].setValue("48 50 0 0");
+    native.exif["Exif.Iop.InteroperabilityVersion"].setValue("27 91 48 49");
+    auto container = ImageMetadataBuilder::build(std::move(native), {});
+    const ImageMetadataTag* exif = tagOf(*container, "Exif.Photo.ExifVersion");
+    const ImageMetadataTag* interop = tagOf(*container, "Exif.Iop.InteroperabilityVersion");
+    ASSERT_TRUE(exif && interop);
+    EXPECT_EQ(exif->text, QStringLiteral("02"));
+    EXPECT_EQ(interop->text, QStringLiteral("[01"));
+}
+
 } // namespace
