@@ -8,8 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <map>
 #include <set>
+#include <thread>
 
 // The builder against Exiv2's own EXIF/IPTC -> XMP conversion: for every
 // native key Exiv2 converts, the builder's tag for that key shows Exiv2's
@@ -212,6 +214,30 @@ TEST(ImageMetadataBuilder, AgreesWithExiv2OnHandMadeValues)
     native.iptc["Iptc.Application2.Caption"] = "Caption";
     auto container = ImageMetadataBuilder::build(std::move(native), {});
     EXPECT_GE(compareWithExiv2(*container, "hand-made"), 12);
+}
+
+// Builds on several threads share Exiv2's remembered conversions.
+TEST(ImageMetadataBuilder, ConcurrentBuildsShowTheirOwnValues)
+{
+    std::vector<std::thread> threads;
+    std::atomic<int> wrong = 0;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([t, &wrong] {
+            for (uint16_t flash = 0; flash < 64; ++flash) {
+                ImageMetadata::Native native;
+                native.exif["Exif.Photo.Flash"] = static_cast<uint16_t>(flash ^ t);
+                auto container = ImageMetadataBuilder::build(std::move(native), {});
+                const ImageMetadataTag* tag = tagOf(*container, "Exif.Photo.Flash");
+                const bool fired = (flash ^ t) & 1;
+                if (!tag || tag->fields.size() != 5
+                    || tag->fields[0].second->text != (fired ? QLatin1String("True") : QLatin1String("False")))
+                    ++wrong;
+            }
+        });
+    }
+    for (auto& thread : threads)
+        thread.join();
+    EXPECT_EQ(wrong, 0);
 }
 
 // Exiv2 copies version bytes as they are; a version shows only its text.
