@@ -12,6 +12,7 @@
 #include <map>
 #include <set>
 #include <thread>
+#include <type_traits>
 
 // The builder against Exiv2's own EXIF/IPTC -> XMP conversion: for every
 // native key Exiv2 converts, the builder's tag for that key shows Exiv2's
@@ -131,28 +132,27 @@ bool holdsNativeXmp(const ImageMetadataTag& tag)
 int compareWithExiv2(const ImageMetadata& container, const std::string& label)
 {
     const ImageMetadata::Native& native = container.native();
+    const auto exifToXmp = [](const Exiv2::ExifData& exif, Exiv2::XmpData& xmp) { Exiv2::copyExifToXmp(exif, xmp); };
+    const auto iptcToXmp = [](const Exiv2::IptcData& iptc, Exiv2::XmpData& xmp) { Exiv2::copyIptcToXmp(iptc, xmp); };
     Exiv2::XmpData exifConverted;
     Exiv2::XmpData iptcConverted;
-    Exiv2::copyExifToXmp(native.exif, exifConverted);
-    Exiv2::copyIptcToXmp(native.iptc, iptcConverted);
+    exifToXmp(native.exif, exifConverted);
+    iptcToXmp(native.iptc, iptcConverted);
 
     // Which XMP keys each native key turns into, asked of Exiv2 one key at a
     // time; the values come from the whole conversion (partners included).
     std::map<std::string, std::set<std::string>> targets;
-    for (const auto& datum : native.exif) {
-        Exiv2::ExifData one;
-        one.add(datum);
-        Exiv2::XmpData xmp;
-        Exiv2::copyExifToXmp(one, xmp);
-        targets[datum.key()].merge(topLevelKeys(xmp));
-    }
-    for (const auto& datum : native.iptc) {
-        Exiv2::IptcData one;
-        one.add(datum);
-        Exiv2::XmpData xmp;
-        Exiv2::copyIptcToXmp(one, xmp);
-        targets[datum.key()].merge(topLevelKeys(xmp));
-    }
+    const auto addTargets = [&targets](const auto& data, const auto& convert) {
+        for (const auto& datum : data) {
+            std::remove_cvref_t<decltype(data)> one;
+            one.add(datum);
+            Exiv2::XmpData xmp;
+            convert(one, xmp);
+            targets[datum.key()].merge(topLevelKeys(xmp));
+        }
+    };
+    addTargets(native.exif, exifToXmp);
+    addTargets(native.iptc, iptcToXmp);
 
     int compared = 0;
     for (const auto& [key, xmpKeys] : targets) {
