@@ -34,8 +34,9 @@ const std::map<std::string, const char*>& ownConversions()
         {"Exif.GPSInfo.GPSDestLatitude", "as GPSLatitude"},
         {"Exif.GPSInfo.GPSDestLongitude", "as GPSLatitude"},
         {"Exif.GPSInfo.GPSTimeStamp", "Exiv2 writes nanoseconds and no zone; the time is UTC"},
-        // IPTC: Exiv2 keeps only the first of repeated datasets for a single
-        // value, where the tag shows the last (or every one, for a list).
+        // Not listed, as the test images have none: a repeated IPTC dataset
+        // whose XMP counterpart is one value or a language alternative.
+        // Exiv2 keeps the first; the tag shows the last, or every one.
     };
     return keys;
 }
