@@ -1,12 +1,16 @@
 #include "platform/private/ImageMetadataBuilder.h"
 
+#include "diagnostics/Logger.h"
 #include "platform/private/ImageMetadataNative.h"
+#include "platform/private/PlatformLibraries.h"
 
 #include <QHash>
 #include <QSet>
 
 #include <cmath>
 #include <cstdio>
+#include <map>
+#include <mutex>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -78,6 +82,8 @@ private:
     QHash<QString, TagRef> m_byPath;
     QList<TagRef> m_order;
 };
+
+void placeXmp(ImageMetadataTag& top, const Exiv2::Xmpdatum& datum);
 
 // ---------------------------------------------------------------- EXIF
 
@@ -292,6 +298,7 @@ QString gpsTime(const Exiv2::Exifdatum& time, const Exiv2::Exifdatum* date)
     return clock;
 }
 
+// Exiv2 would copy every byte, NULs and control characters included.
 QString versionText(const Exiv2::Exifdatum& datum)
 {
     QString text;
@@ -301,19 +308,6 @@ QString versionText(const Exiv2::Exifdatum& datum)
             text += QChar::fromLatin1(static_cast<char>(byte));
     }
     return text;
-}
-
-TagRef flashStructure(const QString& prefix, const Exiv2::Exifdatum& datum)
-{
-    const long value = datum.toLong();
-    auto tag = makeTag(prefix, QStringLiteral("Flash"), Type::Structure);
-    auto boolText = [](bool b) { return b ? QStringLiteral("True") : QStringLiteral("False"); };
-    tag->fields.append({QStringLiteral("exif:Fired"), makeText(boolText(value & 0x1))});
-    tag->fields.append({QStringLiteral("exif:Return"), makeText(QString::number((value >> 1) & 0x3))});
-    tag->fields.append({QStringLiteral("exif:Mode"), makeText(QString::number((value >> 3) & 0x3))});
-    tag->fields.append({QStringLiteral("exif:Function"), makeText(boolText(value & 0x20))});
-    tag->fields.append({QStringLiteral("exif:RedEyeMode"), makeText(boolText(value & 0x40))});
-    return tag;
 }
 
 // A plain EXIF value: scalar text, or an ordered array for numeric lists.
@@ -336,6 +330,72 @@ TagRef valueTag(const QString& prefix, const QString& name, const Exiv2::Exifdat
         return tag;
     }
     return makeTag(prefix, name, Type::String, exifText(datum));
+}
+
+// Exif keys shown as Exiv2's own conversion (copyExifToXmp) makes them: the
+// Flash bits and two lists of codes. The other keys keep a conversion of
+// ours, as the builder's test against Exiv2 shows: Exiv2 puts a list of
+// numbers into one array item, ignores OffsetTime*, writes GPS minutes and
+// times in forms of its own, copies version bytes that are not text, and
+// leaves most tags out.
+const std::unordered_set<std::string>& exiv2Conversions()
+{
+    static const std::unordered_set<std::string> keys = {
+        "Exif.Photo.Flash",
+        "Exif.Photo.ComponentsConfiguration",
+        "Exif.GPSInfo.GPSVersionID",
+    };
+    return keys;
+}
+
+const Logger& logger()
+{
+    static const Logger instance(QStringLiteral("ImageMetadataBuilder"));
+    return instance;
+}
+
+// Exiv2's conversion of `datum`, remembered per value: each call walks
+// Exiv2's whole conversion table, and these values repeat from file to file.
+// Empty when Exiv2 does not convert the value.
+Exiv2::XmpData exiv2Conversion(const Exiv2::Exifdatum& datum)
+{
+    static std::mutex mutex;
+    static std::map<std::string, Exiv2::XmpData> known;
+    const std::string value = datum.toString();
+    const std::string memoKey = datum.key() + '\n' + std::to_string(datum.typeId()) + '\n' + value;
+    {
+        const std::lock_guard lock(mutex);
+        if (auto it = known.find(memoKey); it != known.end())
+            return it->second;
+    }
+    Exiv2::XmpData xmp;
+    try {
+        Exiv2::ExifData one;
+        one.add(datum);
+        Exiv2::copyExifToXmp(one, xmp);
+    } catch (const std::exception& error) {
+        logger().debug(QStringLiteral("Exiv2 cannot convert ") + qs(datum.key()) + QStringLiteral(": ")
+                       + QString::fromLocal8Bit(error.what()));
+        xmp.clear();
+    }
+    const std::lock_guard lock(mutex);
+    // Bounded: a value past the bound is converted again next time.
+    if (known.size() < 1024 && value.size() < 256)
+        known.emplace(memoKey, xmp);
+    return xmp;
+}
+
+// The tag Exiv2's conversion makes of `datum`, under our name; none when
+// Exiv2 does not convert the value.
+TagRef exiv2Tag(const QString& prefix, const QString& name, const Exiv2::Exifdatum& datum)
+{
+    const Exiv2::XmpData xmp = exiv2Conversion(datum);
+    if (xmp.empty())
+        return nullptr;
+    auto tag = makeTag(prefix, name, Type::Default);
+    for (const auto& converted : xmp)
+        placeXmp(*tag, converted);
+    return tag;
 }
 
 QString exifPrefix(const std::string& group)
@@ -441,32 +501,16 @@ private:
             addTag(makeTag(prefix, name, Type::String, gpsTime(datum, date)), {&datum, date});
             return;
         }
-        if (key == "Exif.GPSInfo.GPSVersionID") {
-            QStringList parts;
-            for (long i = 0; i < datum.count(); ++i)
-                parts << QString::number(datum.toLong(i));
-            addTag(makeTag(prefix, name, Type::String, parts.join(QLatin1Char('.'))), {&datum});
-            return;
-        }
         if (key == "Exif.Photo.ExifVersion" || key == "Exif.Photo.FlashpixVersion"
             || key == "Exif.Iop.InteroperabilityVersion") {
             addTag(makeTag(prefix, name, Type::String, versionText(datum)), {&datum});
             return;
         }
-        if (key == "Exif.Photo.Flash") {
-            addTag(flashStructure(prefix, datum), {&datum});
-            return;
-        }
-        if (key == "Exif.Photo.ComponentsConfiguration") {
-            auto tag = makeTag(prefix, name, Type::ArrayOrdered);
-            for (long i = 0; i < datum.count(); ++i)
-                tag->elements.append(makeText(QString::number(datum.toLong(i))));
-            addTag(tag, {&datum});
-            return;
-        }
-        if ((key == "Exif.Photo.FileSource" || key == "Exif.Photo.SceneType") && datum.count() == 1) {
-            addTag(makeTag(prefix, name, Type::String, QString::number(datum.toLong())), {&datum});
-            return;
+        if (exiv2Conversions().count(key)) {
+            if (TagRef tag = exiv2Tag(prefix, name, datum)) {
+                addTag(tag, {&datum});
+                return;
+            }
         }
         if (group == "Image" && datum.tagName().rfind("XP", 0) == 0) {
             // Windows tags: UCS-2 text in a byte array.
@@ -738,6 +782,18 @@ bool placeXmpDatum(Tag& top, const std::string& path, size_t start, const Exiv2:
     return true;
 }
 
+// Places one XMP datum (a top-level value, or an item or field below one)
+// into the tag of its top-level property.
+void placeXmp(ImageMetadataTag& top, const Exiv2::Xmpdatum& datum)
+{
+    const std::string path = datum.tagName();
+    const size_t end = path.find_first_of("[/");
+    if (end == std::string::npos)
+        setLeafValue(top, datum);
+    else
+        placeXmpDatum(top, path, end, datum);
+}
+
 void convertXmp(const Exiv2::XmpData& xmp, TagList& out)
 {
     QHash<QString, TagRef> made;
@@ -755,10 +811,7 @@ void convertXmp(const Exiv2::XmpData& xmp, TagList& out)
             made.insert(tagPath, tag);
             order.append(tag);
         }
-        if (end == std::string::npos)
-            setLeafValue(*tag, datum);
-        else
-            placeXmpDatum(*tag, path, end, datum);
+        placeXmp(*tag, datum);
     }
     for (const auto& tag : order)
         out.add(tag, true);
@@ -768,6 +821,8 @@ void convertXmp(const Exiv2::XmpData& xmp, TagList& out)
 
 ImageMetadataRef ImageMetadataBuilder::build(ImageMetadata::Native&& native, const Options& options)
 {
+    // Exiv2's conversions need the XMP toolkit set up with its lock.
+    initialisePlatformLibraries();
     auto container = std::make_shared<ImageMetadata>();
     ImageMetadata::Native& own = container->native();
     own = std::move(native);

@@ -9,8 +9,9 @@
 // Turns the native data of one image (Exif, IPTC, XMP, comment, pseudo
 // entries) into a container of XMP-named tags, each bound to the native keys
 // it stands for. EXIF and IPTC are converted key by key into their XMP names
-// (with partners such as a GPS value and its Ref folded into one tag); tags
-// without an XMP counterpart keep a group prefix of their own.
+// (with partners such as a GPS value and its Ref folded into one tag; a few
+// values through Exiv2's own conversion); tags without an XMP counterpart keep
+// a group prefix of their own.
 class ImageMetadataBuilder
 {
 public:
