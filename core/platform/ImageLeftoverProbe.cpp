@@ -2,6 +2,7 @@
 
 #include "platform/HeifBoxRewriter.h"
 #include "platform/private/ImageLeftoverStripper.h"
+#include "platform/private/PngChunks.h"
 
 namespace {
 
@@ -135,34 +136,21 @@ QStringList jpegLeftovers(const QByteArray& bytes)
 QStringList pngLeftovers(const QByteArray& bytes)
 {
     QStringList names;
-    const qsizetype size = bytes.size();
-    qsizetype pos = 8;
-    while (pos + 12 <= size) {
-        const quint32 length = (quint32(byteAt(bytes, pos)) << 24) | (quint32(byteAt(bytes, pos + 1)) << 16)
-            | (quint32(byteAt(bytes, pos + 2)) << 8) | quint32(byteAt(bytes, pos + 3));
-        if (length > 0x7fffffffu || qsizetype(length) > size - pos - 12)
-            return names;
-        const QByteArray type = bytes.mid(pos + 4, 4);
-        const QByteArray data = bytes.mid(pos + 8, qsizetype(length));
-        if (type == "tEXt" || type == "zTXt" || type == "iTXt") {
-            const qsizetype nul = data.indexOf('\0');
-            const QByteArray keyword = nul < 0 ? data : data.left(nul);
-            if (keyword != "XML:com.adobe.xmp" && !keyword.startsWith("Raw profile type"))
-                add(names, QString::fromLatin1(keyword));
-        } else if (type == "tIME") {
+    const PngChunks png(bytes);
+    for (const PngChunks::Chunk& chunk : png.chunks()) {
+        if (chunk.isText()) {
+            if (!PngChunks::exiv2DecodesKeyword(chunk.keyword()))
+                add(names, QString::fromLatin1(chunk.keyword()));
+        } else if (chunk.type == "tIME") {
             add(names, QStringLiteral("Modification Time"));
-        } else if (type == "caBX") {
+        } else if (chunk.type == "caBX") {
             add(names, QStringLiteral("Content Credentials"));
-        } else if (type == "dSIG") {
+        } else if (chunk.type == "dSIG") {
             add(names, QStringLiteral("Digital Signature"));
         }
-        pos += 12 + qsizetype(length);
-        if (type == "IEND") {
-            if (pos < size)
-                add(names, QStringLiteral("Trailing Data"));
-            break;
-        }
     }
+    if (!png.trailing().isEmpty())
+        add(names, QStringLiteral("Trailing Data"));
     return names;
 }
 
@@ -183,7 +171,7 @@ QStringList ImageLeftoverProbe::find(const QByteArray& bytes)
 {
     if (ImageLeftoverStripper::isJpeg(bytes))
         return jpegLeftovers(bytes);
-    if (ImageLeftoverStripper::isPng(bytes))
+    if (PngChunks::isPng(bytes))
         return pngLeftovers(bytes);
     if (HeifBoxRewriter::isHeifFamily(bytes))
         return heifLeftovers(bytes);

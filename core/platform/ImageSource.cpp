@@ -5,7 +5,7 @@
 #include "platform/private/ImageMetadataBuilder.h"
 #include "platform/private/ImageMetadataNative.h"
 #include "platform/private/PlatformLibraries.h"
-#include "platform/private/PngTextChunks.h"
+#include "platform/private/PngChunks.h"
 #include "platform/private/TiffMemoryFile.h"
 
 #include <QFile>
@@ -141,12 +141,11 @@ namespace {
 
 void readPngText(const QByteArray& bytes, const std::string& comment, std::vector<ImageMetadataPseudoEntry>& pseudo)
 {
-    for (auto& [keyword, text] : readPngTextChunks(bytes.constData(), static_cast<size_t>(bytes.size()))) {
+    const PngChunks png(bytes);
+    for (auto& [keyword, text] : png.texts()) {
         // What Exiv2 decodes itself is shown from its own data.
-        if (keyword == "XML:com.adobe.xmp" || keyword.rfind("Raw profile type", 0) == 0
-            || (keyword == "Description" && !comment.empty()))
-            continue;
-        pseudo.push_back({nativekeys::pngTextPrefix + keyword, std::move(text)});
+        if (!PngChunks::exiv2DecodesKeyword(keyword, !comment.empty()))
+            pseudo.push_back({nativekeys::pngTextPrefix + keyword, std::move(text)});
     }
 }
 

@@ -5,6 +5,7 @@
 #include "platform/private/ImageLeftoverStripper.h"
 #include "platform/private/ImageMetadataNative.h"
 #include "platform/private/ImageReencoder.h"
+#include "platform/private/PngChunks.h"
 #include "platform/private/TiffPageRebuilder.h"
 
 #include <QRegularExpression>
@@ -152,27 +153,16 @@ bool hasLaterPages(const Exiv2::ExifData& exif)
 QSet<QByteArray> removedPngKeywords(const QByteArray& bytes, const ImageWriter::Options& options)
 {
     QSet<QByteArray> removed;
-    if (!options.replaceMetadata || !ImageLeftoverStripper::isPng(bytes))
+    if (!options.replaceMetadata || !PngChunks::isPng(bytes))
         return removed;
-    qsizetype pos = 8;
-    while (pos + 12 <= bytes.size()) {
-        const quint32 length = (quint32(quint8(bytes.at(pos))) << 24) | (quint32(quint8(bytes.at(pos + 1))) << 16)
-            | (quint32(quint8(bytes.at(pos + 2))) << 8) | quint32(quint8(bytes.at(pos + 3)));
-        const QByteArray type = bytes.mid(pos + 4, 4);
-        if (qsizetype(length) > bytes.size() - pos - 12)
-            break;
-        if (type == "tEXt" || type == "zTXt" || type == "iTXt") {
-            const QByteArray data = bytes.mid(pos + 8, qsizetype(length));
-            const qsizetype nul = data.indexOf('\0');
-            const QByteArray keyword = nul < 0 ? data : data.left(nul);
-            const bool exiv2Handles = keyword.startsWith("Raw profile type ") || keyword == "XML:com.adobe.xmp";
-            const std::string pseudo = std::string(nativekeys::pngTextPrefix) + keyword.toStdString();
-            if (!exiv2Handles && (!options.replacement || !options.replacement->native().hasPseudo(pseudo)))
-                removed.insert(keyword);
-        }
-        if (type == "IEND")
-            break;
-        pos += 12 + qsizetype(length);
+    const PngChunks png(bytes);
+    for (const PngChunks::Chunk& chunk : png.chunks()) {
+        if (!chunk.isText() || PngChunks::exiv2DecodesKeyword(chunk.keyword()))
+            continue;
+        const QByteArray keyword = chunk.keyword().toByteArray();
+        const std::string pseudo = std::string(nativekeys::pngTextPrefix) + keyword.toStdString();
+        if (!options.replacement || !options.replacement->native().hasPseudo(pseudo))
+            removed.insert(keyword);
     }
     return removed;
 }

@@ -13,6 +13,7 @@
 #include "platform/ImageWriter.h"
 #include "platform/PdfDocument.h"
 #include "platform/private/ImageLeftoverStripper.h"
+#include "platform/private/PngChunks.h"
 #include "platform/private/TiffPageRebuilder.h"
 
 #include <QByteArray>
@@ -128,6 +129,10 @@ void FuzzEntryPoints::leftoverWalkers(const uint8_t* data, size_t size)
         (void)ImageLeftoverStripper::stripPng(bytes, options);
     }
     (void)ImageLeftoverProbe::find(bytes);
+    const PngChunks png(bytes);
+    for (const PngChunks::Chunk& chunk : png.chunks())
+        (void)PngChunks::exiv2DecodesKeyword(chunk.keyword());
+    (void)png.texts();
 }
 
 void FuzzEntryPoints::heifRewriter(const uint8_t* data, size_t size)

@@ -46,6 +46,23 @@ ProcessResult runCli(const QStringList& arguments, const QString& workingDir)
     return run(QStringLiteral(NIXORA_CLI_PATH), arguments, workingDir);
 }
 
+QByteArray pngChunk(const QByteArray& type, const QByteArray& data)
+{
+    quint32 crc = 0xffffffffu;
+    for (const char c : type + data) {
+        crc ^= quint8(c);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+    }
+    crc = ~crc;
+    QByteArray chunk;
+    for (const quint32 word : {quint32(data.size()), crc}) {
+        for (int shift = 24; shift >= 0; shift -= 8)
+            chunk.append(char((word >> shift) & 0xff));
+    }
+    return chunk.left(4) + type + data + chunk.mid(4);
+}
+
 QByteArray readAll(const QString& path)
 {
     QFile file(path);

@@ -30,6 +30,9 @@ ProcessResult runCli(const QStringList& arguments, const QString& workingDir = Q
 QByteArray readAll(const QString& path);
 bool writeAll(const QString& path, const QByteArray& bytes);
 
+// One PNG chunk: length, type, data and a correct CRC.
+QByteArray pngChunk(const QByteArray& type, const QByteArray& data);
+
 // A hand-made metadata tag for trees built in tests.
 ImageMetadataTagRef makeTag(const QString& prefix, const QString& name,
                             ImageMetadataTag::Type type = ImageMetadataTag::Type::String, const QString& text = {});

@@ -1,5 +1,7 @@
 #include "platform/private/ImageLeftoverStripper.h"
 
+#include "platform/private/PngChunks.h"
+
 #include <cstring>
 
 namespace {
@@ -62,16 +64,11 @@ bool ImageLeftoverStripper::isJpeg(const QByteArray& bytes)
     return bytes.size() >= 3 && byteAt(bytes, 0) == 0xFF && byteAt(bytes, 1) == 0xD8 && byteAt(bytes, 2) == 0xFF;
 }
 
-bool ImageLeftoverStripper::isPng(const QByteArray& bytes)
-{
-    return bytes.startsWith(QByteArray::fromRawData("\x89PNG\r\n\x1a\n", 8));
-}
-
 std::optional<QByteArray> ImageLeftoverStripper::strip(const QByteArray& bytes, const Options& options)
 {
     if (isJpeg(bytes))
         return stripJpeg(bytes, options);
-    if (isPng(bytes))
+    if (PngChunks::isPng(bytes))
         return stripPng(bytes, options);
     return bytes;
 }
@@ -147,48 +144,30 @@ std::optional<QByteArray> ImageLeftoverStripper::stripJpeg(const QByteArray& byt
 
 std::optional<QByteArray> ImageLeftoverStripper::stripPng(const QByteArray& bytes, const Options& options)
 {
-    if (!isPng(bytes))
+    const PngChunks png(bytes);
+    if (png.malformed())
         return std::nullopt;
-    const qsizetype size = bytes.size();
     QByteArray out;
-    out.reserve(size);
+    out.reserve(bytes.size());
     out.append(bytes.constData(), 8);
-    qsizetype pos = 8;
-    while (pos < size) {
-        if (pos + 12 > size)
-            return std::nullopt;
-        const quint32 length = (quint32(byteAt(bytes, pos)) << 24) | (quint32(byteAt(bytes, pos + 1)) << 16)
-            | (quint32(byteAt(bytes, pos + 2)) << 8) | quint32(byteAt(bytes, pos + 3));
-        if (length > 0x7fffffffu || qsizetype(length) > size - pos - 12)
-            return std::nullopt;
-        const QByteArray type = bytes.mid(pos + 4, 4);
-        const qsizetype dataAt = pos + 8;
-        const qsizetype end = dataAt + qsizetype(length) + 4;
+    for (const PngChunks::Chunk& chunk : png.chunks()) {
+        const QByteArrayView type = chunk.type;
         bool keep = true;
-        if (type == "tEXt" || type == "zTXt" || type == "iTXt" || type == "tIME" || type == "eXIf" || type == "caBX"
-            || type == "dSIG")
+        if (chunk.isText() || type == "tIME" || type == "eXIf" || type == "caBX" || type == "dSIG")
             keep = !options.everything;
-        if (type == "iTXt" && options.xmp
-            && hasPrefix(bytes, dataAt, dataAt + qsizetype(length), "XML:com.adobe.xmp\0", 18))
+        if (type == "iTXt" && options.xmp && chunk.keyword() == "XML:com.adobe.xmp")
             keep = false;
-        if ((type == "tEXt" || type == "zTXt" || type == "iTXt") && !options.pngTextKeywords.isEmpty()) {
-            const QByteArray data = bytes.mid(dataAt, qsizetype(length));
-            const qsizetype nul = data.indexOf('\0');
-            if (options.pngTextKeywords.contains(nul < 0 ? data : data.left(nul)))
-                keep = false;
-        }
+        if (chunk.isText() && !options.pngTextKeywords.isEmpty()
+            && options.pngTextKeywords.contains(chunk.keyword().toByteArray()))
+            keep = false;
         if (type == "eXIf" && options.pngExif)
             keep = false;
         if (type == "iCCP" && options.colorProfile)
             keep = false;
         if (keep)
-            out.append(bytes.constData() + pos, end - pos);
-        pos = end;
-        if (type == "IEND") {
-            if (!options.everything)
-                out.append(bytes.constData() + pos, size - pos);
-            return out;
-        }
+            out.append(chunk.whole);
     }
+    if (!options.everything)
+        out.append(png.trailing());
     return out;
 }

@@ -29,5 +29,4 @@ public:
     static std::optional<QByteArray> stripPng(const QByteArray& bytes, const Options& options);
 
     static bool isJpeg(const QByteArray& bytes);
-    static bool isPng(const QByteArray& bytes);
 };

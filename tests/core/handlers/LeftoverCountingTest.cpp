@@ -25,29 +25,6 @@ QByteArray segment(quint8 marker, const QByteArray& payload)
     return out + payload;
 }
 
-quint32 crc32(const QByteArray& bytes)
-{
-    quint32 crc = 0xffffffffu;
-    for (const char c : bytes) {
-        crc ^= quint8(c);
-        for (int k = 0; k < 8; ++k)
-            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
-
-QByteArray pngChunk(const QByteArray& type, const QByteArray& data)
-{
-    QByteArray out;
-    for (int i = 3; i >= 0; --i)
-        out.append(char((data.size() >> (8 * i)) & 0xff));
-    out += type + data;
-    const quint32 crc = crc32(type + data);
-    for (int i = 3; i >= 0; --i)
-        out.append(char((crc >> (8 * i)) & 0xff));
-    return out;
-}
-
 class LeftoverCounting : public WriterSettingsTest
 {
 protected:
@@ -100,6 +77,12 @@ TEST_F(LeftoverCounting, MetadataOutsideTheTreeIsCleanedAndNamed)
              + "PNGTRAILERMARK",
          {QStringLiteral("Modification Time"), QStringLiteral("Trailing Data")},
          {"tIME", "PNGTRAILERMARK"}},
+        // Photoshop resources as text, which Exiv2 leaves alone, after the image data.
+        {"photoshop-text.png",
+         png.left(iend) + pngChunk("tEXt", QByteArray("Raw profile type 8bim\0\n8bim\n 6\nPSMARK\n", 38))
+             + png.mid(iend),
+         {QStringLiteral("Raw profile type 8bim")},
+         {"PSMARK"}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -134,6 +117,28 @@ TEST_F(LeftoverCounting, MetadataOutsideTheTreeIsCleanedAndNamed)
     EXPECT_FALSE(file->clearProperties(info, std::nullopt, QDateTime::currentDateTime()));
     EXPECT_FALSE(file->lastCleanFailed());
     EXPECT_EQ(readAll(plain), jpeg);
+}
+
+// Text after the image data is shown like any other: a key list removes it
+// by name and keeps what it does not name.
+TEST_F(LeftoverCounting, LateTextChunksAreRemovedByName)
+{
+    Settings::shared().cleaningKeyPaths.clear();
+    Settings::shared().clearColorProfiles = false;
+    const QByteArray png = bare(QStringLiteral("gps-text.png"));
+    const qsizetype iend = png.lastIndexOf("IEND") - 4;
+    const QString path = m_dir.filePath(QStringLiteral("late-text.png"));
+    ASSERT_TRUE(writeAll(path,
+                         png.left(iend) + pngChunk("tEXt", QByteArray("Author\0LATEAUTHOR", 17))
+                             + pngChunk("tEXt", QByteArray("Software\0LATESOFTWARE", 21)) + png.mid(iend)));
+    auto file = MetaFileFactory::create(path);
+    EXPECT_TRUE(file->clearProperties(CleaningInfo({QStringLiteral("Author")}, false, false, true, false), std::nullopt,
+                                      QDateTime::currentDateTime()));
+    EXPECT_TRUE(file->lastClearedKeys().contains(QStringLiteral("Author")))
+        << file->lastClearedKeys().join(QLatin1Char(',')).toStdString();
+    const ExifFields after = exiftoolFields(path);
+    EXPECT_FALSE(after.contains(QStringLiteral("PNG:Author")));
+    EXPECT_EQ(after.value(QStringLiteral("PNG:Software")), QStringLiteral("LATESOFTWARE"));
 }
 
 TEST_F(LeftoverCounting, XmpOnlyFilesAreCleaned)

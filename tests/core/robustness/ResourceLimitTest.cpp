@@ -21,30 +21,6 @@ using namespace testsupport;
 
 namespace {
 
-quint32 crc32Of(const QByteArray& bytes)
-{
-    quint32 crc = 0xFFFFFFFFu;
-    for (const char c : bytes) {
-        crc ^= static_cast<uchar>(c);
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
-
-QByteArray pngChunk(const QByteArray& type, const QByteArray& data)
-{
-    QByteArray chunk;
-    QDataStream out(&chunk, QIODevice::WriteOnly);
-    out << quint32(data.size());
-    chunk += type + data;
-    const quint32 crc = crc32Of(type + data);
-    QByteArray tail;
-    QDataStream tailOut(&tail, QIODevice::WriteOnly);
-    tailOut << crc;
-    return chunk + tail;
-}
-
 // A PNG of a few hundred bytes whose header declares width x height pixels.
 QByteArray pngDeclaring(quint32 width, quint32 height)
 {

@@ -1,0 +1,132 @@
+#include "platform/private/PngChunks.h"
+#include "platform/private/PlatformLibraries.h"
+
+#include <vips/vips.h>
+
+#include <cstring>
+
+namespace {
+
+constexpr char kSignature[] = "\x89PNG\r\n\x1a\n";
+constexpr qsizetype kSignatureSize = 8;
+// Length, type and CRC around the data.
+constexpr qsizetype kFraming = 12;
+
+// Exiv2 reads (and on writing drops) a text chunk whose keyword begins with
+// one of these.
+constexpr const char* kExiv2Keywords[] = {"Raw profile type exif", "Raw profile type APP1", "Raw profile type iptc",
+                                          "Raw profile type xmp", "XML:com.adobe.xmp"};
+constexpr char kExiv2Comment[] = "Description";
+
+quint32 bigEndian32(const char* p)
+{
+    return (quint32(quint8(p[0])) << 24) | (quint32(quint8(p[1])) << 16) | (quint32(quint8(p[2])) << 8)
+        | quint32(quint8(p[3]));
+}
+
+} // namespace
+
+bool PngChunks::Chunk::isText() const
+{
+    return type == "tEXt" || type == "zTXt" || type == "iTXt";
+}
+
+QByteArrayView PngChunks::Chunk::keyword() const
+{
+    if (!isText())
+        return {};
+    const qsizetype nul = data.indexOf('\0');
+    return nul < 0 ? data : data.first(nul);
+}
+
+bool PngChunks::isPng(const QByteArray& bytes)
+{
+    return bytes.startsWith(QByteArrayView(kSignature, kSignatureSize));
+}
+
+bool PngChunks::exiv2DecodesKeyword(QByteArrayView keyword, bool commentRead)
+{
+    for (const char* name : kExiv2Keywords) {
+        if (keyword.startsWith(name))
+            return true;
+    }
+    return commentRead && keyword.startsWith(kExiv2Comment);
+}
+
+PngChunks::PngChunks(const QByteArray& bytes)
+    : m_bytes(bytes)
+{
+    if (!isPng(m_bytes)) {
+        m_malformed = true;
+        return;
+    }
+    const QByteArrayView all(m_bytes);
+    qsizetype pos = kSignatureSize;
+    while (pos < all.size()) {
+        if (all.size() - pos < kFraming) {
+            m_malformed = true;
+            return;
+        }
+        const quint32 length = bigEndian32(all.data() + pos);
+        if (length > 0x7fffffffu || qsizetype(length) > all.size() - pos - kFraming) {
+            m_malformed = true;
+            return;
+        }
+        const qsizetype size = kFraming + qsizetype(length);
+        const Chunk chunk{all.sliced(pos + 4, 4), all.sliced(pos + 8, qsizetype(length)), all.sliced(pos, size)};
+        m_chunks.push_back(chunk);
+        pos += size;
+        if (chunk.type == "IEND") {
+            m_trailing = all.sliced(pos);
+            return;
+        }
+    }
+}
+
+std::vector<std::pair<std::string, std::string>> PngChunks::texts() const
+{
+    std::vector<std::pair<std::string, std::string>> texts;
+    // libpng, under libvips, reads only the text before the image data when
+    // it reads a header: the text chunks after it move in front of an empty
+    // image, so that the pixels are neither decoded nor copied.
+    QByteArray header(kSignature, kSignatureSize);
+    bool afterImage = false;
+    bool anyText = false;
+    for (const Chunk& chunk : m_chunks) {
+        afterImage = afterImage || chunk.type == "IDAT" || chunk.type == "IEND";
+        if (!afterImage || chunk.isText())
+            header.append(chunk.whole);
+        anyText = anyText || chunk.isText();
+    }
+    if (!anyText)
+        return texts;
+    static const char kEmptyImageAndEnd[] = "\0\0\0\0IDAT\x35\xaf\x06\x1e\0\0\0\0IEND\xae\x42\x60\x82";
+    header.append(kEmptyImageAndEnd, sizeof kEmptyImageAndEnd - 1);
+
+    initialisePlatformLibraries();
+    VipsImage* image = nullptr;
+    if (vips_pngload_buffer(header.data(), size_t(header.size()), &image, "access", VIPS_ACCESS_SEQUENTIAL, nullptr)
+        != 0) {
+        vips_error_clear();
+        return texts;
+    }
+    gchar** fields = vips_image_get_fields(image);
+    for (int i = 0; fields && fields[i]; ++i) {
+        // Fields are named "png-comment-<n>-<keyword>".
+        const char* field = fields[i];
+        if (std::strncmp(field, "png-comment-", 12) != 0)
+            continue;
+        const char* keyword = std::strchr(field + 12, '-');
+        if (!keyword)
+            continue;
+        const char* value = nullptr;
+        if (vips_image_get_string(image, field, &value) != 0) {
+            vips_error_clear();
+            continue;
+        }
+        texts.emplace_back(keyword + 1, value ? value : "");
+    }
+    g_strfreev(fields);
+    g_object_unref(image);
+    return texts;
+}
