@@ -148,6 +148,7 @@ void MetaFileImage::loadImages()
         m_properties.clear();
     }
     m_sourceProperties.reset();
+    m_loadedFrom.reset();
     if (!inMemory && !readAttributes())
         return;
     if (const auto tooLarge = ResourceLimits::checkImageFileSize(m_size)) {
@@ -163,6 +164,7 @@ void MetaFileImage::loadImages()
         logger().error(QStringLiteral("Failed to create image source ") + m_fileUrl);
         return;
     }
+    m_loadedFrom = m_snapshot->identity;
     m_count = m_source->count();
     if (const auto tooMany = ResourceLimits::checkImageCount(m_count)) {
         logger().error(QStringLiteral("-> Not cleaned ") + m_fileUrl + QStringLiteral(": ") + *tooMany);
@@ -207,6 +209,17 @@ bool MetaFileImage::clearProperties(const CleaningInfo& info, const std::optiona
                                     const QDateTime& date)
 {
     const QMap<QString, QString> before = displayValues();
+    // The tree's state of the file: the writer must work from the same bytes,
+    // and a file that changes meanwhile (still being written, replaced) is
+    // not overwritten with an older state.
+    const std::optional<FileIdentity> loadedFrom = m_loadedFrom;
+    const auto changedMeanwhile = [this] {
+        logger().error(QStringLiteral("-> Error saving edited image for ") + m_fileUrl
+                       + QStringLiteral(": the file changed while it was cleaned"));
+        m_lastClearedKeys.clear();
+        m_lastCleanFailed = true;
+        return false;
+    };
     m_lastOutputFileUrl.reset();
     const QString name = outputFileName(outputFolderUrl, date);
     m_lastClearedKeys.clear();
@@ -244,10 +257,9 @@ bool MetaFileImage::clearProperties(const CleaningInfo& info, const std::optiona
         m_lastCleanFailed = true;
         return false;
     }
+    if (!loadedFrom || !m_snapshot || m_snapshot->identity != loadedFrom)
+        return changedMeanwhile();
     const QByteArray cleanedBytes = *cleaned;
-    // The input as it was read for the copy: a file that changes meanwhile
-    // (still being written, replaced) is not overwritten with an older state.
-    const std::optional<FileIdentity> readAs = m_snapshot ? m_snapshot->identity : std::nullopt;
     const QString destination = outputFolderUrl ? joined(*outputFolderUrl, name) : m_fileUrl;
     // Written next to the destination already, so that the disk takes it in
     // while the copy is compared; put in place below, or removed unused.
@@ -280,15 +292,8 @@ bool MetaFileImage::clearProperties(const CleaningInfo& info, const std::optiona
         return true;
 
     QString error;
-    const auto now = FileIdentity::of(m_fileUrl);
-    if (!readAs || !now || *now != *readAs) {
-        logger().error(QStringLiteral("-> Error saving edited image for ") + m_fileUrl
-                       + QStringLiteral(": the file changed while it was cleaned"));
-        m_lastClearedKeys.clear();
-        m_snapshot.reset();
-        m_source.reset();
-        return false;
-    }
+    if (FileIdentity::of(m_fileUrl) != loadedFrom)
+        return changedMeanwhile();
     // Renamed over the destination in one step: the input stays whole until
     // its replacement is complete.
     if (!replacement.commit(&error)) {

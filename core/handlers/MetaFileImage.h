@@ -68,6 +68,8 @@ private:
     std::optional<QString> m_imageType;
     std::unique_ptr<ImageSource> m_source;
     std::optional<Snapshot> m_snapshot;
+    // The file as it was when the tree was parsed from it.
+    std::optional<FileIdentity> m_loadedFrom;
     // The construction digest is taken from the first load's bytes.
     bool m_hashPending = true;
 };
