@@ -348,7 +348,8 @@ TEST_F(MetaFileImageTest, FileChangedAfterReadingIsNeitherDigestedNorCleanedFrom
     for (const bool rename : {true, false}) {
         for (const CleaningInfo& info : {clearAll(), customMake}) {
             const QTemporaryDir dir;
-            const QString path = copyData(QStringLiteral("images/DSCN0010.jpg"), dir.path(), QStringLiteral("photo.jpg"));
+            const QString path = copyData(QStringLiteral("images/DSCN0010.jpg"), dir.path(),
+                                          QStringLiteral("photo.jpg"));
             const QString other = copyData(QStringLiteral("images/Canon_40D.jpg"), dir.path());
             const QByteArray now = readAll(other);
             auto file = MetaFileFactory::create(path);
