@@ -4,6 +4,7 @@
 #include "StandardOutput.h"
 #include "handlers/MetaFileFactory.h"
 #include "model/MetaFile.h"
+#include "platform/FileIdentity.h"
 #include "platform/Hasher.h"
 
 #include "diagnostics/OutputCapture.h"
@@ -17,8 +18,6 @@
 #include <mutex>
 #include <thread>
 #include <vector>
-
-#include <sys/stat.h>
 
 namespace {
 
@@ -34,17 +33,6 @@ bool occupied(const QString& path)
     // wherever it points.
     const QFileInfo info(path);
     return info.exists() || info.isSymLink();
-}
-
-// What makes two inputs the same file: device and inode, else the path.
-QString identityOf(const QString& path)
-{
-    struct stat st
-    {
-    };
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return path;
-    return QString::number(st.st_dev) + QLatin1Char(':') + QString::number(st.st_ino);
 }
 
 // How many files may be done but not yet printed: keeps memory flat however
@@ -89,18 +77,18 @@ QStringList CleanMode::digestBlock(const QString& title, const std::optional<QLi
 
 bool CleanMode::cleanFile(const QString& path) const
 {
-    // The digests of the input before cleaning need not read it once more.
-    const Hasher::ReuseScope reuse;
+    // A handler that does not hold the file's bytes streams it for its own
+    // digest; the scope digests that pass for the lines below as well.
+    const Hasher::ReuseScope reuse(digestKinds());
     StandardOutput::line(path + QLatin1Char(':'));
     const std::optional<QString> problem = InputAccess::problem(path);
     if (problem)
         StandardOutput::error(path + QStringLiteral(": cannot read the file: ") + *problem);
     if (m_backup)
         makeBackup(path);
-    // All three digests in one pass first: the file object's own digest
-    // (MD5) is then answered from it without reading the file again.
-    const std::optional<QList<QString>> before = digestsOf(path);
     const std::unique_ptr<MetaFile> file = MetaFileFactory::create(path);
+    // Of the content the file object read and is about to clean.
+    const std::optional<QList<QString>> before = file->digests(digestKinds());
     const bool cleaned = file->clearProperties(m_info, std::nullopt, m_runDate);
     for (const QString& removed : file->lastRemovedPaths())
         StandardOutput::line(QStringLiteral("removed: ") + removed);
@@ -112,7 +100,7 @@ bool CleanMode::cleanFile(const QString& path) const
     }
     StandardOutput::line(QStringLiteral("Cleaned."));
     QStringList lines = digestBlock(QStringLiteral("Original File Hashes:"), before);
-    lines += digestBlock(QStringLiteral("Modified File Hashes:"), digestsOf(path));
+    lines += digestBlock(QStringLiteral("Modified File Hashes:"), file->digests(digestKinds()));
     for (const QString& line : lines)
         StandardOutput::line(line);
     StandardOutput::line(QStringLiteral("Cleared properties: ") + file->lastClearedKeys().join(QLatin1Char(',')));
@@ -138,7 +126,7 @@ bool CleanMode::cleanFiles(const QStringList& paths, int threads) const
     QStringList identities;
     identities.reserve(count);
     for (const QString& path : paths)
-        identities << identityOf(path);
+        identities << FileIdentity::keyOf(path);
 
     std::mutex mutex;
     std::condition_variable changed;

@@ -1,14 +1,12 @@
 #include "engine/Bookmark.h"
 
+#include "platform/FileIdentity.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
 
 namespace {
 
@@ -18,24 +16,18 @@ struct Identity
 {
     QString device;
     QString inode;
-    // Empty when the file system does not report a creation time; inode
-    // numbers alone are reused quickly on some file systems.
+    // Empty when the file system does not report a creation time.
     QString birth;
 };
 
 std::optional<Identity> identify(const QString& path)
 {
-    struct statx info;
-    const QByteArray native = QFile::encodeName(path);
-    if (::statx(AT_FDCWD, native.constData(), AT_STATX_SYNC_AS_STAT, STATX_TYPE | STATX_INO | STATX_BTIME, &info) != 0
-        || !(info.stx_mask & STATX_TYPE) || !S_ISDIR(info.stx_mode))
+    const auto folder = FileIdentity::of(path);
+    if (!folder || !folder->isDirectory())
         return std::nullopt;
-    Identity identity;
-    identity.device = QString::number(quint64(makedev(info.stx_dev_major, info.stx_dev_minor)));
-    identity.inode = QString::number(quint64(info.stx_ino));
-    if (info.stx_mask & STATX_BTIME)
-        identity.birth = QString::number(qint64(info.stx_btime.tv_sec)) + QLatin1Char('.')
-            + QString::number(info.stx_btime.tv_nsec);
+    Identity identity{QString::number(folder->device()), QString::number(folder->inode()), QString()};
+    if (const auto& birth = folder->birth())
+        identity.birth = QString::number(birth->first) + QLatin1Char('.') + QString::number(birth->second);
     return identity;
 }
 

@@ -5,14 +5,13 @@
 #include "handlers/MetaFileFactory.h"
 #include "model/DateConverterTool.h"
 #include "model/MetaFile.h"
+#include "platform/FileIdentity.h"
 
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 
 #include <future>
-
-#include <sys/stat.h>
 
 namespace {
 
@@ -41,17 +40,6 @@ QString numberedName(const QString& name, int n)
 }
 
 constexpr int maxNameAttempts = 1000;
-
-// What makes two inputs the same file: device and inode, else the path.
-QString fileIdentity(const QString& path)
-{
-    struct stat st
-    {
-    };
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return path;
-    return QString::number(st.st_dev) + QLatin1Char(':') + QString::number(st.st_ino);
-}
 
 // Copies `source` into `folder` under `name`, or a numbered variant of it when
 // another input of the run already took that name.
@@ -203,7 +191,7 @@ void CleaningQueue::threadFunc()
             continue;
         nextUrl = takeUrl();
         // The same file again must be read after this cleaning, not before.
-        if (nextUrl && fileIdentity(*nextUrl) != fileIdentity(file->fileUrl()))
+        if (nextUrl && FileIdentity::keyOf(*nextUrl) != FileIdentity::keyOf(file->fileUrl()))
             nextFile = std::async(std::launch::async, make, *nextUrl);
 
         if (m_delegate)

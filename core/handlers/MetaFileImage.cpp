@@ -15,11 +15,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
-
-#include <mutex>
-
-#include <sys/stat.h>
 
 namespace {
 
@@ -27,41 +22,6 @@ const Logger& logger()
 {
     static const Logger instance(QStringLiteral("MetaFileImage"));
     return instance;
-}
-
-struct Identity
-{
-    qint64 size = -1;
-    qint64 modifiedNs = 0;
-    quint64 inode = 0;
-    quint64 device = 0;
-};
-
-std::optional<Identity> identityOf(const QString& path)
-{
-    struct stat st
-    {
-    };
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
-        return std::nullopt;
-    return Identity{static_cast<qint64>(st.st_size),
-                    static_cast<qint64>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
-                    static_cast<quint64>(st.st_ino), static_cast<quint64>(st.st_dev)};
-}
-
-// Made once per process and removed at its end.
-std::optional<QString> scratchFolder(const std::optional<QString>& temporary)
-{
-    static std::mutex mutex;
-    static std::unique_ptr<QTemporaryDir> folder;
-    std::lock_guard lock(mutex);
-    if (!folder || !folder->isValid() || !QFileInfo::exists(folder->path())) {
-        folder = std::make_unique<QTemporaryDir>(
-            QDir(temporary.value_or(QDir::tempPath())).filePath(QStringLiteral("nixora-clean-XXXXXX")));
-    }
-    if (!folder->isValid())
-        return std::nullopt;
-    return folder->path();
 }
 
 QString joined(const QString& folder, const QString& name)
@@ -72,21 +32,21 @@ QString joined(const QString& folder, const QString& name)
 } // namespace
 
 MetaFileImage::MetaFileImage(const QString& path)
-    : MetaFile(path)
+    : MetaFile(path, QString())
 {
 }
 
 MetaFileImage::MetaFileImage(const QString& path, const QByteArray& bytes)
     : MetaFile(path, QString())
+    , m_snapshot(Snapshot{bytes, std::nullopt, {}})
+    , m_hashPending(false)
 {
-    // The digest is taken by writtenHash(), where it is compared.
-    rememberWritten(path, bytes);
 }
 
 const QString& MetaFileImage::writtenHash()
 {
     if (m_hash.isEmpty()) {
-        m_hash = m_snapshot ? Hasher::hashesOfData(m_snapshot->bytes, {Hasher::Kind::md5}).front()
+        m_hash = m_snapshot ? digestsOfSnapshot({Hasher::Kind::md5}).front()
                             : Hasher::md5(m_fileUrl).value_or(QString());
     }
     return m_hash;
@@ -103,46 +63,93 @@ MetaFileImage::~MetaFileImage() = default;
 
 const QByteArray* MetaFileImage::currentBytes()
 {
-    const auto identity = identityOf(m_fileUrl);
-    if (!identity) {
-        m_snapshot.reset();
-        return nullptr;
-    }
-    if (m_snapshot && m_snapshot->size == identity->size && m_snapshot->modifiedNs == identity->modifiedNs
-        && m_snapshot->inode == identity->inode && m_snapshot->device == identity->device)
+    // Content not on the disk is what it is.
+    if (m_snapshot && !m_snapshot->identity)
         return &m_snapshot->bytes;
-    QFile file(m_fileUrl);
-    if (FaultInjection::fail(FaultInjection::Point::Read) || !file.open(QIODevice::ReadOnly)) {
+    const auto identity = FileIdentity::of(m_fileUrl);
+    if (!identity || !identity->isRegularFile()) {
         m_snapshot.reset();
         return nullptr;
     }
-    Snapshot snapshot{file.readAll(), identity->size, identity->modifiedNs, identity->inode, identity->device};
-    if (file.error() != QFileDevice::NoError || snapshot.bytes.size() != identity->size) {
-        m_snapshot.reset();
-        return nullptr;
-    }
+    if (m_snapshot && *m_snapshot->identity == *identity)
+        return &m_snapshot->bytes;
+    m_snapshot.reset();
     m_source.reset();
-    m_snapshot = std::move(snapshot);
+    if (ResourceLimits::checkImageFileSize(identity->size()))
+        return nullptr;
+    QFile file(m_fileUrl);
+    if (FaultInjection::fail(FaultInjection::Point::Read) || !file.open(QIODevice::ReadOnly))
+        return nullptr;
+    QByteArray bytes = file.readAll();
+    // Bytes that changed while they were read describe no state of the file.
+    if (file.error() != QFileDevice::NoError || bytes.size() != identity->size()
+        || FileIdentity::ofDescriptor(file.handle()) != identity)
+        return nullptr;
+    m_snapshot = Snapshot{std::move(bytes), identity, {}};
     return &m_snapshot->bytes;
+}
+
+QList<QString> MetaFileImage::digestsOfSnapshot(const QList<Hasher::Kind>& kinds)
+{
+    QList<Hasher::Kind> missing;
+    for (Hasher::Kind kind : kinds) {
+        if (!m_snapshot->digests.count(kind) && !missing.contains(kind))
+            missing.append(kind);
+    }
+    const QList<QString> computed = Hasher::hashesOfData(m_snapshot->bytes, missing);
+    for (qsizetype i = 0; i < missing.size(); ++i)
+        m_snapshot->digests[missing[i]] = computed[i];
+    QList<QString> result;
+    for (Hasher::Kind kind : kinds)
+        result.append(m_snapshot->digests[kind]);
+    return result;
+}
+
+std::optional<QList<QString>> MetaFileImage::digests(const QList<Hasher::Kind>& kinds)
+{
+    // Only content already read is digested in memory: a file the handler
+    // did not take in (too large, unreadable) is streamed.
+    if (m_snapshot && currentBytes())
+        return digestsOfSnapshot(kinds);
+    return MetaFile::digests(kinds);
 }
 
 void MetaFileImage::rememberWritten(const QString& path, const QByteArray& bytes)
 {
-    const auto identity = identityOf(path);
-    if (!identity || identity->size != bytes.size()) {
+    const auto identity = FileIdentity::of(path);
+    if (!identity || !identity->isRegularFile() || identity->size() != bytes.size()) {
         m_snapshot.reset();
         return;
     }
     m_source.reset();
-    m_snapshot = Snapshot{bytes, identity->size, identity->modifiedNs, identity->inode, identity->device};
+    m_snapshot = Snapshot{bytes, identity, {}};
 }
 
 void MetaFileImage::load()
 {
-    MetaFile::load();
-    m_properties.clear();
+    loadImages();
+    if (m_hashPending) {
+        m_hashPending = false;
+        // The digest of the bytes just parsed; streamed from the file when
+        // they could not be taken in.
+        m_hash = m_snapshot && m_snapshot->identity ? digestsOfSnapshot({Hasher::Kind::md5}).front()
+                                                    : Hasher::md5(m_fileUrl).value_or(QString());
+    }
+}
+
+void MetaFileImage::loadImages()
+{
+    const bool inMemory = m_snapshot && !m_snapshot->identity;
+    if (inMemory) {
+        m_properties.clear();
+        m_size = m_snapshot->bytes.size();
+    } else {
+        MetaFile::load();
+        m_properties.clear();
+    }
     m_sourceProperties.reset();
-    if (!readAttributes())
+    m_loadedFrom.reset();
+    if (!inMemory && !readAttributes())
         return;
     if (const auto tooLarge = ResourceLimits::checkImageFileSize(m_size)) {
         logger().error(QStringLiteral("-> Not cleaned ") + m_fileUrl + QStringLiteral(": ") + *tooLarge);
@@ -157,6 +164,7 @@ void MetaFileImage::load()
         logger().error(QStringLiteral("Failed to create image source ") + m_fileUrl);
         return;
     }
+    m_loadedFrom = m_snapshot->identity;
     m_count = m_source->count();
     if (const auto tooMany = ResourceLimits::checkImageCount(m_count)) {
         logger().error(QStringLiteral("-> Not cleaned ") + m_fileUrl + QStringLiteral(": ") + *tooMany);
@@ -201,6 +209,17 @@ bool MetaFileImage::clearProperties(const CleaningInfo& info, const std::optiona
                                     const QDateTime& date)
 {
     const QMap<QString, QString> before = displayValues();
+    // The tree's state of the file: the writer must work from the same bytes,
+    // and a file that changes meanwhile (still being written, replaced) is
+    // not overwritten with an older state.
+    const std::optional<FileIdentity> loadedFrom = m_loadedFrom;
+    const auto changedMeanwhile = [this] {
+        logger().error(QStringLiteral("-> Error saving edited image for ") + m_fileUrl
+                       + QStringLiteral(": the file changed while it was cleaned"));
+        m_lastClearedKeys.clear();
+        m_lastCleanFailed = true;
+        return false;
+    };
     m_lastOutputFileUrl.reset();
     const QString name = outputFileName(outputFolderUrl, date);
     m_lastClearedKeys.clear();
@@ -231,27 +250,16 @@ bool MetaFileImage::clearProperties(const CleaningInfo& info, const std::optiona
         return false;
     }
 
-    // A folder of this process's own inside the private temporary folder, so
-    // that runs cleaning files of the same name cannot meet.
-    const std::optional<QString> scratch = scratchFolder(info.temporaryDirectory);
-    if (!scratch) {
-        logger().error(QStringLiteral("-> Error saving edited image for ") + m_fileUrl);
+    // The result stays in memory: the comparison parses it from there, and
+    // it goes to the disk once, beside its destination.
+    const std::optional<QByteArray> cleaned = cleanedContent(info);
+    if (!cleaned) {
         m_lastCleanFailed = true;
         return false;
     }
-    const QString folder = *scratch;
-    if (!writeChanges(info, folder, name)) {
-        m_lastWritten.clear();
-        m_lastCleanFailed = true;
-        return false;
-    }
-    // The input as it was read for the copy: a file that changes meanwhile
-    // (still being written, replaced) is not overwritten with an older state.
-    Identity readAs;
-    if (m_snapshot)
-        readAs = Identity{m_snapshot->size, m_snapshot->modifiedNs, m_snapshot->inode, m_snapshot->device};
-    const QString cleanedPath = joined(folder, name);
-    const QByteArray cleanedBytes = std::exchange(m_lastWritten, QByteArray());
+    if (!loadedFrom || !m_snapshot || m_snapshot->identity != loadedFrom)
+        return changedMeanwhile();
+    const QByteArray cleanedBytes = *cleaned;
     const QString destination = outputFolderUrl ? joined(*outputFolderUrl, name) : m_fileUrl;
     // Written next to the destination already, so that the disk takes it in
     // while the copy is compared; put in place below, or removed unused.
@@ -260,9 +268,9 @@ bool MetaFileImage::clearProperties(const CleaningInfo& info, const std::optiona
 
     load();
 
-    // The copy has the input's name, so the factory would pick this handler too.
-    const std::unique_ptr<MetaFileImage> cleaned = openWritten(cleanedPath, cleanedBytes);
-    const QMap<QString, QString> after = cleaned->displayValues();
+    // Named as the destination, so that the factory would pick this handler too.
+    const std::unique_ptr<MetaFileImage> copy = openWritten(destination, cleanedBytes);
+    const QMap<QString, QString> after = copy->displayValues();
     for (auto it = before.cbegin(); it != before.cend(); ++it) {
         const auto found = after.constFind(it.key());
         if (found == after.cend() || found.value() != it.value())
@@ -277,66 +285,56 @@ bool MetaFileImage::clearProperties(const CleaningInfo& info, const std::optiona
     }
     for (const QByteArray& attribute : origin)
         m_lastClearedKeys.append(OriginAttributes::displayName(attribute));
-    if (m_lastClearedKeys.isEmpty() && m_hash != cleaned->writtenHash() && !info.clearColorProfiles)
+    if (m_lastClearedKeys.isEmpty() && m_hash != copy->writtenHash() && !info.clearColorProfiles)
         m_lastClearedKeys = QStringList{QStringLiteral("*")};
 
-    if (m_lastClearedKeys.isEmpty()) {
-        QFile::remove(cleanedPath);
-        m_snapshot.reset();
+    if (m_lastClearedKeys.isEmpty())
         return true;
-    }
 
     QString error;
-    const auto now = identityOf(m_fileUrl);
-    if (readAs.size < 0 || !now || now->size != readAs.size || now->modifiedNs != readAs.modifiedNs
-        || now->inode != readAs.inode || now->device != readAs.device) {
-        logger().error(QStringLiteral("-> Error saving edited image for ") + m_fileUrl
-                       + QStringLiteral(": the file changed while it was cleaned"));
-        QFile::remove(cleanedPath);
-        m_lastClearedKeys.clear();
-        m_snapshot.reset();
-        return false;
-    }
+    if (FileIdentity::of(m_fileUrl) != loadedFrom)
+        return changedMeanwhile();
     // Renamed over the destination in one step: the input stays whole until
     // its replacement is complete.
     if (!replacement.commit(&error)) {
         logger().error(QStringLiteral("-> Error saving edited image for ") + m_fileUrl + QStringLiteral(": ") + error);
         m_lastClearedKeys.clear();
         m_snapshot.reset();
+        m_source.reset();
         m_lastCleanFailed = true;
         return false;
     }
-    QFile::remove(cleanedPath);
+    m_lastOutputFileUrl = destination;
     if (!outputFolderUrl) {
         rememberWritten(destination, cleanedBytes);
-        // The same bytes the copy's object parsed already.
-        if (m_snapshot && cleaned->m_snapshot && cleaned->m_snapshot->bytes == cleanedBytes)
-            m_source = std::move(cleaned->m_source);
+        // The same bytes the copy's object parsed and digested already.
+        if (m_snapshot && copy->m_snapshot && copy->m_snapshot->bytes == cleanedBytes) {
+            m_source = std::move(copy->m_source);
+            m_snapshot->digests = std::move(copy->m_snapshot->digests);
+        }
     }
+    // Kept with the object, whose life is one file's turn: the digests of
+    // the result and the queue's reload need not read the file again.
     load();
-    // The object may be kept after the run; it need not keep the file's bytes.
-    m_snapshot.reset();
-    m_source.reset();
     return true;
 }
 
-bool MetaFileImage::writeChanges(const CleaningInfo& info, const std::optional<QString>& outputFolderUrl,
-                                 const QString& outputFilename)
+std::optional<QByteArray> MetaFileImage::cleanedContent(const CleaningInfo& info)
 {
     if (!m_imageType) {
         logger().error(QStringLiteral("-> Failed to get image type ") + m_fileUrl);
-        return false;
+        return std::nullopt;
     }
     const QByteArray* bytes = currentBytes();
     if (bytes && !m_source)
         m_source = ImageSource::openData(*bytes, m_fileUrl);
     if (!bytes || !m_source) {
         logger().error(QStringLiteral("Failed to create image source ") + m_fileUrl);
-        return false;
+        return std::nullopt;
     }
     if (!ImageWriter::canWrite(*bytes)) {
         logger().error(QStringLiteral("-> Error editing image ") + m_fileUrl);
-        return false;
+        return std::nullopt;
     }
 
     ImageWriter::Options options;
@@ -355,7 +353,6 @@ bool MetaFileImage::writeChanges(const CleaningInfo& info, const std::optional<Q
         options.laterPageKeys = info.cleaningKeyPaths;
     if (info.clearGPSInfo)
         options.laterPageKeys.append(QStringLiteral("*gps*"));
-    const QString target = outputFolderUrl ? joined(*outputFolderUrl, outputFilename) : m_fileUrl;
 
     const auto properties = m_source->propertiesAtIndex(0);
     const bool reencode = properties && properties->value(QStringLiteral("ProfileName")).typeId() == QMetaType::QString
@@ -372,7 +369,7 @@ bool MetaFileImage::writeChanges(const CleaningInfo& info, const std::optional<Q
             else
                 logger().debug(QStringLiteral("-> Re-encoding failed for ") + m_fileUrl + QStringLiteral(": ")
                                + reason);
-            return false;
+            return std::nullopt;
         }
     } else {
         if (!ImageWriter::canCopyLosslessly(*bytes) && !HeifBoxRewriter::isHeifFamily(*bytes))
@@ -382,23 +379,31 @@ bool MetaFileImage::writeChanges(const CleaningInfo& info, const std::optional<Q
         if (!result) {
             logger().error(QStringLiteral("-> Error saving edited image for ") + m_fileUrl + QStringLiteral(": ")
                            + reason);
-            return false;
+            return std::nullopt;
         }
     }
 
     if (!QFileInfo::exists(m_fileUrl)) {
         logger().error(QStringLiteral("-> Error saving edited image for ") + m_fileUrl);
-        return false;
+        return std::nullopt;
     }
-    // An output folder of the run is private scratch space: no flush there.
+    return result;
+}
+
+bool MetaFileImage::writeChanges(const CleaningInfo& info, const std::optional<QString>& outputFolderUrl,
+                                 const QString& outputFilename)
+{
+    const std::optional<QByteArray> result = cleanedContent(info);
+    if (!result)
+        return false;
+    const QString target = outputFolderUrl ? joined(*outputFolderUrl, outputFilename) : m_fileUrl;
     QString error;
-    if (!SafeFileReplacer::replace(target, *result, &error, m_fileUrl, !outputFolderUrl.has_value())) {
+    if (!SafeFileReplacer::replace(target, *result, &error, m_fileUrl)) {
         logger().error(QStringLiteral("-> Error saving edited image for ") + m_fileUrl + QStringLiteral(": ") + error);
         return false;
     }
     if (!outputFolderUrl)
         rememberWritten(target, *result);
-    m_lastWritten = *result;
     m_lastOutputFileUrl = target;
     return true;
 }

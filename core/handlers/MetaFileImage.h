@@ -1,10 +1,12 @@
 #pragma once
 
 #include "model/MetaFile.h"
+#include "platform/FileIdentity.h"
 
 #include <QByteArray>
 #include <QVariantMap>
 
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -12,8 +14,10 @@ class ImageSource;
 
 // The handler of image files: one "Image #i" node per image, cleaning through
 // an edited metadata copy, the image writer and a before/after comparison.
-// The file's bytes are read once and parsed from memory again while the file
-// is unchanged. Used by one thread at a time.
+// The file's bytes are read once; its digests come from those bytes, and they
+// are parsed again from memory while the file is unchanged. The cleaned
+// result goes from memory to a temporary file beside its destination and is
+// renamed into place. Used by one thread at a time.
 class MetaFileImage : public MetaFile
 {
 public:
@@ -25,6 +29,7 @@ public:
     const std::optional<QString>& imageType() const { return m_imageType; }
 
     void load() override;
+    std::optional<QList<QString>> digests(const QList<Hasher::Kind>& kinds) override;
     bool clearProperties(const CleaningInfo& info, const std::optional<QString>& outputFolderUrl,
                          const QDateTime& date) override;
     // The image writer: a cleaned copy of the file as `outputFilename` in
@@ -34,24 +39,28 @@ public:
                       const QString& outputFilename);
 
 private:
-    // The file just written at `path` with `bytes`, made as MetaFileFactory::create
-    // makes it, but parsed from those bytes while the file is unchanged. Its
-    // digest waits for writtenHash(): most cleanings never compare it.
+    // The cleaned content `bytes`, to be put at `path`, made as
+    // MetaFileFactory::create would make it from the file there. Its digest
+    // waits for writtenHash(): most cleanings never compare it.
     MetaFileImage(const QString& path, const QByteArray& bytes);
     static std::unique_ptr<MetaFileImage> openWritten(const QString& path, const QByteArray& bytes);
     // The digest of the content this object was loaded from.
     const QString& writtenHash();
+    void loadImages();
+    // The writer's result in memory; none (with the message logged) on failure.
+    std::optional<QByteArray> cleanedContent(const CleaningInfo& info);
 
     struct Snapshot
     {
         QByteArray bytes;
-        qint64 size = -1;
-        qint64 modifiedNs = 0;
-        quint64 inode = 0;
-        quint64 device = 0;
+        // The file as it was when the bytes were read from it or written to
+        // it; none for content not (yet) on the disk.
+        std::optional<FileIdentity> identity;
+        std::map<Hasher::Kind, QString> digests;
     };
     // The file's bytes, read again only when the file changed since the last read.
     const QByteArray* currentBytes();
+    QList<QString> digestsOfSnapshot(const QList<Hasher::Kind>& kinds);
     void rememberWritten(const QString& path, const QByteArray& bytes);
 
     std::optional<QVariantMap> m_sourceProperties;
@@ -59,5 +68,8 @@ private:
     std::optional<QString> m_imageType;
     std::unique_ptr<ImageSource> m_source;
     std::optional<Snapshot> m_snapshot;
-    QByteArray m_lastWritten;
+    // The file as it was when the tree was parsed from it.
+    std::optional<FileIdentity> m_loadedFrom;
+    // The construction digest is taken from the first load's bytes.
+    bool m_hashPending = true;
 };

@@ -153,6 +153,11 @@ QMap<QString, QString> MetaFile::displayValues() const
     return values;
 }
 
+std::optional<QList<QString>> MetaFile::digests(const QList<Hasher::Kind>& kinds)
+{
+    return Hasher::hashesOfFile(m_fileUrl, kinds);
+}
+
 bool MetaFile::clearProperties(const CleaningInfo&, const std::optional<QString>&, const QDateTime&)
 {
     return false;

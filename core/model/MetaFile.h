@@ -3,6 +3,7 @@
 #include "model/CleaningInfo.h"
 #include "model/MetaFileType.h"
 #include "model/MetaProperty.h"
+#include "platform/Hasher.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -53,6 +54,10 @@ public:
     // Display names of all properties, and name -> display value.
     virtual QStringList displayNames() const;
     virtual QMap<QString, QString> displayValues() const;
+    // Digests of the file's content, in the order of `kinds`, as this object
+    // last read or wrote it while the file still has that content, else read
+    // afresh; none when the file cannot be read.
+    virtual std::optional<QList<QString>> digests(const QList<Hasher::Kind>& kinds);
     virtual void load();
     virtual bool clearProperties(const CleaningInfo& info, const std::optional<QString>& outputFolderUrl,
                                  const QDateTime& date);
@@ -60,7 +65,8 @@ public:
 
 protected:
     explicit MetaFile(const QString& path);
-    // For a file whose content the handler holds in memory: `hash` is its digest.
+    // For a file whose content the handler reads itself: `hash` is its
+    // digest, or empty when the handler sets it from the bytes it loads.
     MetaFile(const QString& path, const QString& hash);
     // Runs the virtual load(); handlers call it at the end of their constructor.
     void finishConstruction();

@@ -1,10 +1,8 @@
 #include "platform/Hasher.h"
 
-#include <QFile>
+#include "platform/FileIdentity.h"
 
-#include <sys/stat.h>
-#include <sys/vfs.h>
-#include <time.h>
+#include <QFile>
 
 #include <nettle/md2.h>
 #include <nettle/md4.h>
@@ -79,67 +77,10 @@ private:
     std::vector<uint8_t> m_context;
 };
 
-struct FileIdentity
-{
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-    qint64 modifiedNs = 0;
-    qint64 changedNs = 0;
-
-    bool operator==(const FileIdentity&) const = default;
-};
-
-qint64 nanoseconds(const timespec& time)
-{
-    return qint64(time.tv_sec) * 1000000000 + time.tv_nsec;
-}
-
-// File systems whose time stamps come from this machine's clock with
-// sub-second resolution; network and FUSE file systems are left out.
-bool timesAreLocal(int fd)
-{
-    struct statfs info
-    {
-    };
-    if (::fstatfs(fd, &info) != 0)
-        return false;
-    switch (static_cast<unsigned long>(info.f_type)) {
-    case 0xEF53UL: // ext2, ext3, ext4
-    case 0x58465342UL: // XFS
-    case 0x9123683EUL: // Btrfs
-    case 0x01021994UL: // tmpfs
-    case 0xF2F52010UL: // F2FS
-        return true;
-    default:
-        return false;
-    }
-}
-
-std::optional<FileIdentity> identityOf(int fd)
-{
-    struct stat st
-    {
-    };
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
-        return std::nullopt;
-    return FileIdentity{st.st_dev, st.st_ino, st.st_size, nanoseconds(st.st_mtim), nanoseconds(st.st_ctim)};
-}
-
-// Whether any later change of the file must show in its times: they lie
-// before `start` (when reading began) by more than a clock tick of the
-// kernel's coarse clock, or by more than two seconds where the file system
-// keeps whole seconds only.
-bool settledBefore(const FileIdentity& identity, qint64 start)
-{
-    const bool wholeSeconds = identity.modifiedNs % 1000000000 == 0 || identity.changedNs % 1000000000 == 0;
-    const qint64 margin = wholeSeconds ? qint64(2100) * 1000000 : qint64(100) * 1000000;
-    return identity.modifiedNs < start - margin && identity.changedNs < start - margin;
-}
-
 struct Memo
 {
     int depth = 0;
+    QList<Hasher::Kind> alsoCompute;
     struct Entry
     {
         FileIdentity identity;
@@ -163,15 +104,21 @@ thread_local Memo t_memo;
 
 } // namespace
 
-Hasher::ReuseScope::ReuseScope()
+Hasher::ReuseScope::ReuseScope(const QList<Kind>& alsoCompute)
 {
     ++t_memo.depth;
+    for (Kind kind : alsoCompute) {
+        if (algorithmFor(kind) && !t_memo.alsoCompute.contains(kind))
+            t_memo.alsoCompute.append(kind);
+    }
 }
 
 Hasher::ReuseScope::~ReuseScope()
 {
-    if (--t_memo.depth == 0)
+    if (--t_memo.depth == 0) {
         t_memo.entries.clear();
+        t_memo.alsoCompute.clear();
+    }
 }
 
 std::optional<QString> Hasher::hashOfFile(const QString& path, Kind kind)
@@ -196,14 +143,12 @@ std::optional<QList<QString>> Hasher::hashesOfFile(const QString& path, const QL
 
     // Before the identity is taken, so that the times are compared with a
     // moment no later than the reading.
-    timespec now{};
-    ::clock_gettime(CLOCK_REALTIME, &now);
-    const qint64 start = nanoseconds(now);
+    const qint64 start = FileIdentity::now();
     std::optional<FileIdentity> identity;
     const Memo::Entry* known = nullptr;
-    if (t_memo.depth > 0 && timesAreLocal(file.handle())) {
-        identity = identityOf(file.handle());
-        if (identity && settledBefore(*identity, start))
+    if (t_memo.depth > 0 && FileIdentity::timesAreLocal(file.handle())) {
+        identity = FileIdentity::ofDescriptor(file.handle());
+        if (identity && identity->isRegularFile() && identity->settledBefore(start))
             known = t_memo.find(*identity);
         else
             identity.reset();
@@ -225,6 +170,18 @@ std::optional<QList<QString>> Hasher::hashesOfFile(const QString& path, const QL
     }
     if (digests.empty() && !kinds.isEmpty())
         return result;
+    // Kinds the scope asks for beside these, kept for later asks only.
+    QList<Kind> computed;
+    for (size_t i = 0; i < slots.size(); ++i)
+        computed.append(kinds[slots[i]]);
+    if (identity) {
+        for (Kind kind : t_memo.alsoCompute) {
+            if (!computed.contains(kind) && !(known && known->digests.count(kind))) {
+                digests.emplace_back(algorithmFor(kind));
+                computed.append(kind);
+            }
+        }
+    }
 
     QByteArray buffer;
     for (;;) {
@@ -240,11 +197,14 @@ std::optional<QList<QString>> Hasher::hashesOfFile(const QString& path, const QL
         for (Digest& digest : digests)
             digest.update(buffer.constData(), count);
     }
-    for (size_t i = 0; i < digests.size(); ++i)
-        result[slots[i]] = digests[i].hex();
+    QList<QString> values;
+    for (Digest& digest : digests)
+        values.append(digest.hex());
+    for (size_t i = 0; i < slots.size(); ++i)
+        result[slots[i]] = values[qsizetype(i)];
 
     // Kept only when the file stayed the same while it was read.
-    if (identity && identityOf(file.handle()) == identity) {
+    if (identity && FileIdentity::ofDescriptor(file.handle()) == identity) {
         Memo::Entry* entry = t_memo.find(*identity);
         if (!entry) {
             if (t_memo.entries.size() >= Memo::kCapacity)
@@ -252,8 +212,8 @@ std::optional<QList<QString>> Hasher::hashesOfFile(const QString& path, const QL
             t_memo.entries.push_back({*identity, {}});
             entry = &t_memo.entries.back();
         }
-        for (size_t i = 0; i < digests.size(); ++i)
-            entry->digests[kinds[slots[i]]] = result[slots[i]];
+        for (qsizetype i = 0; i < computed.size(); ++i)
+            entry->digests[computed[i]] = values[i];
     }
     return result;
 }

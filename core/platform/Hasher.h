@@ -43,11 +43,13 @@ public:
     // unchanged: same device, inode, size, modification and status-change
     // times, on a local file system, and those times lay safely before the
     // reading began (so a change in the same clock tick cannot hide). Scopes
-    // nest; the digests are forgotten when the outermost ends.
+    // nest; the digests are forgotten when the outermost ends. Every file
+    // read for digests in a scope is digested with `alsoCompute` too, so
+    // that a later ask for those is answered from the same pass.
     class ReuseScope
     {
     public:
-        ReuseScope();
+        explicit ReuseScope(const QList<Kind>& alsoCompute = {});
         ~ReuseScope();
         ReuseScope(const ReuseScope&) = delete;
         ReuseScope& operator=(const ReuseScope&) = delete;

@@ -337,3 +337,35 @@ TEST_F(MetaFileImageTest, FullDiskLeavesInputIntact)
     const QStringList leftovers = QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden);
     EXPECT_EQ(leftovers, QStringList{QStringLiteral("DSCN0010.jpg")});
 }
+
+// Another photograph put at the path after the object read the first one, by
+// a rename over it or by writing into the same file: the digests describe
+// what is there now, and the clean is refused instead of writing a result
+// made from the earlier bytes or the earlier tree.
+TEST_F(MetaFileImageTest, FileChangedAfterReadingIsNeitherDigestedNorCleanedFromTheOldBytes)
+{
+    const CleaningInfo customMake{{QStringLiteral("Make")}, false, false, true, false};
+    for (const bool rename : {true, false}) {
+        for (const CleaningInfo& info : {clearAll(), customMake}) {
+            const QTemporaryDir dir;
+            const QString path = copyData(QStringLiteral("images/DSCN0010.jpg"), dir.path(),
+                                          QStringLiteral("photo.jpg"));
+            const QString other = copyData(QStringLiteral("images/Canon_40D.jpg"), dir.path());
+            const QByteArray now = readAll(other);
+            auto file = MetaFileFactory::create(path);
+            ASSERT_TRUE(file->valid());
+            if (rename)
+                ASSERT_TRUE(QFile::remove(path) && QFile::rename(other, path));
+            else
+                ASSERT_TRUE(writeAll(path, now) && QFile::remove(other));
+
+            EXPECT_EQ(file->digests({Hasher::Kind::sha256}),
+                      std::optional<QList<QString>>(Hasher::hashesOfData(now, {Hasher::Kind::sha256})));
+            EXPECT_FALSE(file->clearProperties(info, std::nullopt, QDateTime::currentDateTime()));
+            EXPECT_TRUE(file->lastCleanFailed());
+            EXPECT_TRUE(file->lastClearedKeys().isEmpty());
+            EXPECT_EQ(readAll(path), now) << "rename " << rename;
+            EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("photo.jpg")});
+        }
+    }
+}

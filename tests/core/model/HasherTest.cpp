@@ -128,6 +128,18 @@ TEST(HasherTest, ReuseScopeAnswersKnownDigestsInAnyOrderAndNeverForChangedConten
     EXPECT_EQ(Hasher::md5(path), Hasher::hashesOfData(QByteArray(4096, 'c'), {Hasher::Kind::md5}).front());
 }
 
+// Digests a scope asks for beside those of a call are kept under their own
+// kinds, whatever the order of the asks.
+TEST(HasherTest, ReuseScopeKeepsTheDigestsItAsksForBesideEachRead)
+{
+    const Hasher::ReuseScope scope({Hasher::Kind::sha256, Hasher::Kind::md5, Hasher::Kind::sha1});
+    const QString sample = dataPath(QStringLiteral("images/DSCN0010.jpg"));
+    EXPECT_EQ(Hasher::sha1(sample), coreutilsDigest("sha1sum", sample));
+    EXPECT_EQ(Hasher::hashesOfFile(sample, {Hasher::Kind::md5, Hasher::Kind::sha256, Hasher::Kind::sha1}),
+              (QList<QString>{coreutilsDigest("md5sum", sample), coreutilsDigest("sha256sum", sample),
+                              coreutilsDigest("sha1sum", sample)}));
+}
+
 TEST(HasherTest, ChunkSizeDoesNotChangeTheDigest)
 {
     const ChunkSizeGuard guard;
