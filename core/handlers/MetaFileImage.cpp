@@ -1,6 +1,7 @@
 #include "handlers/MetaFileImage.h"
 
 #include "diagnostics/Logger.h"
+#include "model/HumanReadableTool.h"
 #include "model/MetaDictProperty.h"
 #include "platform/FaultInjection.h"
 #include "platform/Hasher.h"
@@ -279,7 +280,9 @@ bool MetaFileImage::clearProperties(const CleaningInfo& info, const std::optiona
     if (!leftovers.isEmpty()) {
         const QStringList remaining = ImageLeftoverProbe::find(cleanedBytes);
         for (const QString& leftover : leftovers) {
-            if (!remaining.contains(leftover) && !m_lastClearedKeys.contains(leftover))
+            // The tree may show the same item under its readable name.
+            if (!remaining.contains(leftover) && !m_lastClearedKeys.contains(leftover)
+                && !m_lastClearedKeys.contains(HumanReadableTool::readableName(leftover)))
                 m_lastClearedKeys.append(leftover);
         }
     }

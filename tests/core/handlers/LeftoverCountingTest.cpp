@@ -1,10 +1,13 @@
 #include "handlers/MetaFileFactory.h"
 #include "handlers/MetaFileImage.h"
+#include "model/HumanReadableTool.h"
 #include "model/MetaFile.h"
 
 #include "ImageOracle.h"
 #include "TestSupport.h"
 #include "WriterSettingsTest.h"
+
+#include <QSet>
 
 #include <gtest/gtest.h>
 
@@ -81,7 +84,7 @@ TEST_F(LeftoverCounting, MetadataOutsideTheTreeIsCleanedAndNamed)
         {"photoshop-text.png",
          png.left(iend) + pngChunk("tEXt", QByteArray("Raw profile type 8bim\0\n8bim\n 6\nPSMARK\n", 38))
              + png.mid(iend),
-         {QStringLiteral("Raw profile type 8bim")},
+         {HumanReadableTool::readableName(QStringLiteral("Raw profile type 8bim"))},
          {"PSMARK"}},
     };
     for (const Row& row : rows) {
@@ -96,6 +99,12 @@ TEST_F(LeftoverCounting, MetadataOutsideTheTreeIsCleanedAndNamed)
         for (const QString& name : row.cleared)
             EXPECT_TRUE(file->lastClearedKeys().contains(name))
                 << file->lastClearedKeys().join(QLatin1Char(',')).toStdString();
+        // Named once, though the tree and the leftover walk both see it.
+        QSet<QString> unspaced;
+        for (QString key : file->lastClearedKeys())
+            unspaced.insert(key.remove(QLatin1Char(' ')));
+        EXPECT_EQ(unspaced.size(), file->lastClearedKeys().size())
+            << file->lastClearedKeys().join(QLatin1Char(',')).toStdString();
         const QByteArray after = readAll(path);
         for (const QByteArray& marker : row.markers)
             EXPECT_FALSE(after.contains(marker)) << marker.constData();
