@@ -139,7 +139,7 @@ QPDFObjectHandle fromVariant(const QVariant& value, int depth)
         if (depth < maxDepth) {
             const QVariantMap map = value.toMap();
             for (auto it = map.cbegin(); it != map.cend(); ++it)
-                items["/" + toStd(it.key())] = fromVariant(it.value(), depth + 1);
+                items[toStd(QLatin1Char('/') + it.key())] = fromVariant(it.value(), depth + 1);
         }
         return QPDFObjectHandle::newDictionary(items);
     }
@@ -247,7 +247,7 @@ void PdfDocument::setDocumentAttributes(const QVariantMap& attributes)
             return;
         std::map<std::string, QPDFObjectHandle> entries;
         for (auto it = attributes.cbegin(); it != attributes.cend(); ++it) {
-            const std::string key = "/" + toStd(it.key());
+            const std::string key = toStd(QLatin1Char('/') + it.key());
             if (hadInfo && old.hasKey(key) && toVariant(old.getKey(key), key, 0) == it.value())
                 entries[key] = old.getKey(key);
             else
