@@ -3,6 +3,7 @@
 #include "InputAccess.h"
 #include "StandardOutput.h"
 #include "handlers/MetaFileFactory.h"
+#include "handlers/MetaFilePDF.h"
 #include "model/MetaFile.h"
 
 #include <cstdio>
@@ -19,6 +20,10 @@ bool PrintMode::printFile(const QString& path)
     }
     if (file->type() == MetaFileType::Image && !file->valid()) {
         StandardOutput::error(path + QStringLiteral(": not a readable image"));
+        return false;
+    }
+    if (const auto* pdf = dynamic_cast<const MetaFilePDF*>(file.get()); pdf && pdf->loadProblem()) {
+        StandardOutput::error(path + QStringLiteral(": ") + *pdf->loadProblem());
         return false;
     }
     return true;

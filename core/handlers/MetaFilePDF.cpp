@@ -52,10 +52,17 @@ MetaFilePDF::MetaFilePDF(const QString& path)
 void MetaFilePDF::load()
 {
     MetaFile::load();
-    if (auto document = PdfDocument::open(m_fileUrl)) {
+    m_loadProblem.reset();
+    PdfDocument::OpenFailure failure = PdfDocument::OpenFailure::NotReadable;
+    QString reason;
+    if (auto document = PdfDocument::open(m_fileUrl, &failure, &reason)) {
         if (auto attributes = document->documentAttributes())
             m_properties.push_back(
                 MetaProperty::create(QStringLiteral("PDF#0"), QVariant(*attributes), QVariant(), nullptr, false));
+    } else {
+        m_loadProblem = failure == PdfDocument::OpenFailure::NeedsPassword
+            ? QStringLiteral("the document is protected by a password")
+            : QStringLiteral("no readable PDF document (%1)").arg(reason);
     }
     m_valid = true;
 }

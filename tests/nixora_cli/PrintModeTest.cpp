@@ -5,6 +5,7 @@
 #include "TestSupport.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -80,6 +81,24 @@ TEST(PrintModeCli, NothingReadableGivesNoProperties)
               (QStringList{office + QLatin1Char(':'), QStringLiteral("No properties."), missing + QLatin1Char(':'),
                            QStringLiteral("No properties."), office + QLatin1Char(':'),
                            QStringLiteral("No properties.")}));
+}
+
+TEST(PrintModeCli, DamagedPdfFailsTheRun)
+{
+    QTemporaryDir dir;
+    const QString damaged = dir.filePath(QStringLiteral("damaged.pdf"));
+    QFile file(damaged);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("%PDF-1.4\nno objects, no trailer\n");
+    file.close();
+    const QString intact = copyData(QStringLiteral("documents/minimal-document.pdf"), dir.path());
+
+    const ProcessResult result = runCli({QStringLiteral("-p"), damaged, intact});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_TRUE(result.err.contains(damaged + QStringLiteral(": no readable PDF document")))
+        << result.err.toStdString();
+    EXPECT_TRUE(result.out.contains(intact + QLatin1Char(':')));
+    EXPECT_EQ(runCli({QStringLiteral("-p"), intact}).exitCode, 0);
 }
 
 TEST(PrintModeCli, EverySampleOnceOrTwiceWithoutCrash)
