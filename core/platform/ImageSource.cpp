@@ -2,6 +2,7 @@
 
 #include "diagnostics/Logger.h"
 #include "platform/ResourceLimits.h"
+#include "platform/private/Exiv2Opener.h"
 #include "platform/private/ImageMetadataBuilder.h"
 #include "platform/private/ImageMetadataNative.h"
 #include "platform/private/PlatformLibraries.h"
@@ -278,14 +279,8 @@ std::unique_ptr<ImageSource> ImageSource::openData(const QByteArray& bytes, cons
     impl->bytes = bytes;
     impl->path = path;
 
-    Exiv2::Image::AutoPtr image;
-    try {
-        image = Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte*>(impl->bytes.constData()),
-                                          static_cast<long>(impl->bytes.size()));
-    } catch (const std::exception&) {
-        image.reset();
-    }
-    if (!image.get()) {
+    const std::unique_ptr<Exiv2::Image> image = Exiv2Opener::open(impl->bytes);
+    if (!image) {
         logger().debug(QStringLiteral("No readable image: ") + path);
         return nullptr;
     }

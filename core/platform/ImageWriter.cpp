@@ -2,6 +2,7 @@
 #include "platform/private/PlatformLibraries.h"
 
 #include "platform/HeifBoxRewriter.h"
+#include "platform/private/Exiv2Opener.h"
 #include "platform/private/ImageLeftoverStripper.h"
 #include "platform/private/ImageMetadataNative.h"
 #include "platform/private/ImageReencoder.h"
@@ -40,13 +41,6 @@ const char* const kProfileKey = "Exif.Image.InterColorProfile";
 bool isLaterPageGroup(const std::string& group)
 {
     return group == "Thumbnail" || group == "Image2" || group == "Image3" || group.rfind("SubImage", 0) == 0;
-}
-
-std::unique_ptr<Exiv2::Image> openBytes(const QByteArray& bytes)
-{
-    auto image = Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte*>(bytes.constData()),
-                                           static_cast<long>(bytes.size()));
-    return std::unique_ptr<Exiv2::Image>(image.release());
 }
 
 QByteArray readAll(Exiv2::BasicIo& io)
@@ -313,7 +307,7 @@ std::optional<QByteArray> ImageWriter::copyImage(const QByteArray& bytes, const 
                                                 static_cast<long>(bytes.size()))
                 == Exiv2::ImageType::tiff;
         } else {
-            source = openBytes(bytes);
+            source = Exiv2Opener::open(bytes);
             if (!source) {
                 setReason(reason, QStringLiteral("not an image Exiv2 can read"));
                 return std::nullopt;
@@ -363,7 +357,7 @@ std::optional<QByteArray> ImageWriter::copyImage(const QByteArray& bytes, const 
         if (unchanged && source) {
             image = std::move(source);
         } else {
-            image = openBytes(working);
+            image = Exiv2Opener::open(working);
             if (!image) {
                 setReason(reason,
                           unchanged ? QStringLiteral("not an image Exiv2 can read")
@@ -403,7 +397,7 @@ std::optional<QByteArray> ImageWriter::reencodeWithoutProfile(const QByteArray& 
     if (HeifBoxRewriter::isHeifFamily(bytes))
         return rewriteHeif(bytes, clearAllOptions(), NativeSet(), NativeSet(), true, reason);
     try {
-        auto source = openBytes(bytes);
+        auto source = Exiv2Opener::open(bytes);
         if (!source) {
             setReason(reason, QStringLiteral("not an image Exiv2 can read"));
             return std::nullopt;
@@ -426,7 +420,11 @@ std::optional<QByteArray> ImageWriter::reencodeWithoutProfile(const QByteArray& 
             auto rebuilt = TiffPageRebuilder::rebuild(bytes, rebuild, reason);
             if (!rebuilt)
                 return std::nullopt;
-            auto image = openBytes(*rebuilt);
+            auto image = Exiv2Opener::open(*rebuilt);
+            if (!image) {
+                setReason(reason, QStringLiteral("the rebuilt file cannot be read"));
+                return std::nullopt;
+            }
             image->readMetadata();
             apply(*image, target);
             image->writeMetadata();
@@ -441,7 +439,7 @@ std::optional<QByteArray> ImageWriter::reencodeWithoutProfile(const QByteArray& 
             return encoded;
         // libvips writes a default Exif block of its own: keep only what shows
         // the picture as it was.
-        auto image = openBytes(*encoded);
+        auto image = Exiv2Opener::open(*encoded);
         if (!image)
             return std::nullopt;
         image->readMetadata();
