@@ -63,11 +63,6 @@ void CleanMode::makeBackup(const QString& path)
     QFile::copy(path, backupPathFor(path));
 }
 
-std::optional<QList<QString>> CleanMode::digestsOf(const QString& path)
-{
-    return Hasher::hashesOfFile(path, digestKinds());
-}
-
 QStringList CleanMode::digestBlock(const QString& title, const std::optional<QList<QString>>& digests)
 {
     const QList<QString> values = digests.value_or(QList<QString>());

@@ -34,8 +34,6 @@ public:
     // The title and the MD5, SHA1 and SHA256 lines; a digest that could not
     // be computed leaves its label with nothing after it.
     static QStringList digestBlock(const QString& title, const std::optional<QList<QString>>& digests);
-    // MD5, SHA1 and SHA256 of the file in one pass; none when it cannot be read.
-    static std::optional<QList<QString>> digestsOf(const QString& path);
 
 private:
     bool m_backup;

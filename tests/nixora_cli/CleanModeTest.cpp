@@ -2,6 +2,8 @@
 
 #include "TestSupport.h"
 #include "diagnostics/OutputCapture.h"
+#include "handlers/MetaFileFactory.h"
+#include "model/MetaFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,6 +16,12 @@
 
 namespace {
 
+// The digests the clean prints: those of the file object's content.
+std::optional<QList<QString>> digestsOf(const QString& path)
+{
+    return MetaFileFactory::create(path)->digests({Hasher::Kind::md5, Hasher::Kind::sha1, Hasher::Kind::sha256});
+}
+
 QString firstWord(const char* tool, const QString& path)
 {
     return testsupport::run(QString::fromLatin1(tool), {path}).out.section(QLatin1Char(' '), 0, 0);
@@ -25,14 +33,14 @@ TEST(CleanModeTest, DigestBlockMatchesCoreutilsOrStaysEmpty)
     const QString empty = dir.filePath(QStringLiteral("empty.jpg"));
     ASSERT_TRUE(testsupport::writeAll(empty, {}));
     for (const QString& path : {empty, testsupport::dataPath(QStringLiteral("images/BlueSquare.jpg"))}) {
-        EXPECT_EQ(CleanMode::digestBlock(QStringLiteral("Original File Hashes:"), CleanMode::digestsOf(path)),
+        EXPECT_EQ(CleanMode::digestBlock(QStringLiteral("Original File Hashes:"), digestsOf(path)),
                   (QStringList{QStringLiteral("Original File Hashes:"),
                                QStringLiteral("  MD5: ") + firstWord("md5sum", path),
                                QStringLiteral("  SHA1: ") + firstWord("sha1sum", path),
                                QStringLiteral("  SHA256: ") + firstWord("sha256sum", path)}));
     }
     const QString missing = dir.filePath(QStringLiteral("missing.jpg"));
-    EXPECT_EQ(CleanMode::digestBlock(QStringLiteral("Modified File Hashes:"), CleanMode::digestsOf(missing)),
+    EXPECT_EQ(CleanMode::digestBlock(QStringLiteral("Modified File Hashes:"), digestsOf(missing)),
               (QStringList{QStringLiteral("Modified File Hashes:"), QStringLiteral("  MD5: "),
                            QStringLiteral("  SHA1: "), QStringLiteral("  SHA256: ")}));
 }
