@@ -26,6 +26,19 @@ const Logger& logger()
     return instance;
 }
 
+// The document at `path`, or none with why it cannot be opened in `problem`.
+std::unique_ptr<PdfDocument> openDocument(const QString& path, QString& problem)
+{
+    PdfDocument::OpenFailure failure = PdfDocument::OpenFailure::NotReadable;
+    QString reason;
+    auto document = PdfDocument::open(path, &failure, &reason);
+    if (!document)
+        problem = failure == PdfDocument::OpenFailure::NeedsPassword
+            ? QStringLiteral("the document is protected by a password")
+            : QStringLiteral("no readable PDF document (%1)").arg(reason);
+    return document;
+}
+
 QVariantMap filteredAttributes(const QVariantMap& attributes, const CleaningInfo& info)
 {
     QVariantMap kept = attributes;
@@ -53,16 +66,13 @@ void MetaFilePDF::load()
 {
     MetaFile::load();
     m_loadProblem.reset();
-    PdfDocument::OpenFailure failure = PdfDocument::OpenFailure::NotReadable;
-    QString reason;
-    if (auto document = PdfDocument::open(m_fileUrl, &failure, &reason)) {
+    QString problem;
+    if (auto document = openDocument(m_fileUrl, problem)) {
         if (auto attributes = document->documentAttributes())
             m_properties.push_back(
                 MetaProperty::create(QStringLiteral("PDF#0"), QVariant(*attributes), QVariant(), nullptr, false));
     } else {
-        m_loadProblem = failure == PdfDocument::OpenFailure::NeedsPassword
-            ? QStringLiteral("the document is protected by a password")
-            : QStringLiteral("no readable PDF document (%1)").arg(reason);
+        m_loadProblem = problem;
     }
     m_valid = true;
 }
@@ -90,14 +100,10 @@ bool MetaFilePDF::clearProperties(const CleaningInfo& info, const std::optional<
     // The document is read from the input and written to a new file next to
     // the target, which then replaces it: a failure leaves the input (and the
     // target) as they were.
-    PdfDocument::OpenFailure failure = PdfDocument::OpenFailure::NotReadable;
-    QString reason;
-    auto document = PdfDocument::open(m_fileUrl, &failure, &reason);
-    if (!document) {
-        if (failure == PdfDocument::OpenFailure::NeedsPassword)
-            return fail(QStringLiteral("%1: not cleaned, the document is protected by a password").arg(m_fileName));
-        return fail(QStringLiteral("%1: not cleaned, no readable PDF document (%2)").arg(m_fileName, reason));
-    }
+    QString problem;
+    auto document = openDocument(m_fileUrl, problem);
+    if (!document)
+        return fail(QStringLiteral("%1: not cleaned, %2").arg(m_fileName, problem));
 
     if (auto attributes = document->documentAttributes())
         document->setDocumentAttributes(info.clearAllProperties ? QVariantMap()
@@ -105,6 +111,7 @@ bool MetaFilePDF::clearProperties(const CleaningInfo& info, const std::optional<
     // The XMP toolkit has no PDF handler here and can only edit the first
     // uncompressed packet it finds; dropping the metadata streams is what
     // really removes the document's XMP, whatever the options say.
+    QString reason;
     if (!document->removeXmpMetadataStreams(&reason))
         return fail(QStringLiteral("%1: not cleaned, the page tree cannot be read (%2)").arg(m_fileName, reason));
 
