@@ -11,7 +11,5 @@ endif()
 
 # The flow test asks exiftool about the cleaned files while Qt's threads run;
 # ThreadSanitizer would otherwise stop the forked child before it runs exiftool.
-if(TARGET gui_MainWindowFlowTest)
-    set_tests_properties(gui_MainWindowFlowTest PROPERTIES
-        ENVIRONMENT_MODIFICATION "TSAN_OPTIONS=string_append::die_after_fork=0")
-endif()
+set(NIXORA_GUI_TEST_EXTRA_PROPERTIES_gui_MainWindowFlowTest
+    "ENVIRONMENT_MODIFICATION \"TSAN_OPTIONS=string_append::die_after_fork=0\"")
