@@ -43,6 +43,8 @@ if(NIXORA_BUILD_TESTS)
             COMMAND ${NIXORA_DESKTOP_FILE_VALIDATE} ${NIXORA_DESKTOP_DIR}/${NIXORA_APP_ID}.desktop)
         set_tests_properties(packaging_desktop_entry PROPERTIES LABELS packaging FAIL_REGULAR_EXPRESSION "error:")
     endif()
+    add_test(NAME packaging_translations_complete COMMAND ${CMAKE_SOURCE_DIR}/scripts/check-translations)
+    set_tests_properties(packaging_translations_complete PROPERTIES LABELS packaging)
     if(NIXORA_APPSTREAMCLI)
         add_test(NAME packaging_metainfo
             COMMAND ${NIXORA_APPSTREAMCLI} validate --no-net ${NIXORA_DESKTOP_DIR}/${NIXORA_APP_ID}.metainfo.xml)
@@ -66,6 +68,8 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://nixora.app)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Qt loads these as plugins, so the library scan cannot see them.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, shared-mime-info")
+# Qt's own catalogues translate the standard buttons and file dialogs.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "python3-nautilus")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_SOURCE_DIR}/cmake/PackagingGenerators.cmake)

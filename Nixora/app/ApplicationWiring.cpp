@@ -2,6 +2,7 @@
 
 #include "app/InstanceServer.h"
 #include "app/LaunchRequest.h"
+#include "app/Translations.h"
 #include "controls/BuildInfo.h"
 #include "engine/Settings.h"
 #include "logwindow/LoggingWindowController.h"
@@ -26,6 +27,7 @@ void ApplicationWiring::configure(QApplication& app)
     QApplication::setApplicationVersion(Settings::appVersion());
     // Matches the desktop entry's name, so the shell groups our windows under it.
     QApplication::setDesktopFileName(QStringLiteral("app.nixora.Nixora"));
+    Translations::install(app);
     QApplication::setWindowIcon(UpdatingViewController::applicationIcon());
     Settings::setDomain(Settings::applicationDomain());
     app.setQuitOnLastWindowClosed(true);

@@ -88,22 +88,21 @@ QVariant LogRowsModel::headerData(int section, Qt::Orientation orientation, int 
     if (role == Qt::DisplayRole) {
         switch (section) {
         case Name:
-            return QStringLiteral("Name");
+            return tr("Name");
         case Type:
-            return QStringLiteral("Type");
+            return tr("Type");
         case Before:
-            return QStringLiteral("Before");
+            return tr("Before");
         case After:
-            return QStringLiteral("After");
+            return tr("After");
         case Status:
-            return QStringLiteral("Metadata");
+            return tr("Metadata");
         default:
             return {};
         }
     }
     if (role == Qt::ToolTipRole && (section == Before || section == After))
-        return section == Before ? QStringLiteral("Properties before cleaning")
-                                 : QStringLiteral("Properties after cleaning");
+        return section == Before ? tr("Properties before cleaning") : tr("Properties after cleaning");
     return {};
 }
 

@@ -63,18 +63,18 @@ LoggingDetailViewController::LoggingDetailViewController(QWidget* parent)
     filesWipedOverTimeTextField = valueLabel(summary);
     const struct
     {
-        const char16_t* caption;
+        QString caption;
         QLabel* value;
     } fields[] = {
-        {u"Date", dateTextField},
-        {u"Time", timeTextField},
-        {u"Files Scanned", filesScannedTextField},
-        {u"Files Cleaned", filesWipedTextField},
-        {u"Cleaned Over Time", filesWipedOverTimeTextField},
+        {tr("Date"), dateTextField},
+        {tr("Time"), timeTextField},
+        {tr("Files Scanned"), filesScannedTextField},
+        {tr("Files Cleaned"), filesWipedTextField},
+        {tr("Cleaned Over Time"), filesWipedOverTimeTextField},
     };
     int column = 0;
     for (const auto& field : fields) {
-        grid->addWidget(captionLabel(QString::fromUtf16(field.caption), summary), 0, column);
+        grid->addWidget(captionLabel(field.caption, summary), 0, column);
         grid->addWidget(field.value, 1, column);
         ++column;
     }
@@ -192,28 +192,28 @@ void LoggingDetailViewController::reloadDetail()
 {
     rowMenu->clear();
     if (logInfo && logInfo->customOutputLocation()) {
-        rowMenu->addAction(QStringLiteral("Reveal Output File in Finder"), this,
+        rowMenu->addAction(tr("Show Output File in File Manager"), this,
                            &LoggingDetailViewController::revealLogInFinder);
-        rowMenu->addAction(QStringLiteral("Reveal Input File in Finder"), this,
+        rowMenu->addAction(tr("Show Input File in File Manager"), this,
                            &LoggingDetailViewController::revealLogInputInFinder);
     } else {
-        rowMenu->addAction(QStringLiteral("Reveal in Finder"), this, &LoggingDetailViewController::revealLogInFinder);
+        rowMenu->addAction(tr("Show in File Manager"), this, &LoggingDetailViewController::revealLogInFinder);
     }
     rowMenu->addSeparator();
     if (logInfo && logInfo->backupLocation()) {
-        rowMenu->addAction(QStringLiteral("Reveal Backup File Finder"), this,
+        rowMenu->addAction(tr("Show Backup File in File Manager"), this,
                            &LoggingDetailViewController::revealLogBackupInFinder);
         rowMenu->addSeparator();
     }
-    rowMenu->addAction(QStringLiteral("Delete"), this, &LoggingDetailViewController::deleteLog);
+    rowMenu->addAction(tr("Delete"), this, &LoggingDetailViewController::deleteLog);
 
     if (logInfo) {
         const QDateTime date = logInfo->date();
         dateTextField->setText(date.toString(QStringLiteral("yyyy-MM-dd")));
         timeTextField->setText(date.toString(QStringLiteral("HH:mm:ss")));
     } else {
-        dateTextField->setText(QStringLiteral("No log selected."));
-        timeTextField->setText(QStringLiteral("No log selected."));
+        dateTextField->setText(tr("No log selected."));
+        timeTextField->setText(tr("No log selected."));
     }
     filesScannedTextField->setText(QString::number(logInfo ? logInfo->filesScanned() : 0));
     filesWipedOverTimeTextField->setText(QString::number(logInfo ? logInfo->totalFilesWipedOverTime() : 0));
@@ -225,7 +225,7 @@ void LoggingDetailViewController::reloadDetail()
         if (name.endsWith(QLatin1String(".log")))
             name.chop(4);
     }
-    m_title = QStringLiteral("Historical Log ") + name;
+    m_title = tr("Historical Log %1").arg(name);
     emit titleChanged(m_title);
     sortRows();
     updateRowDetail();
@@ -247,11 +247,11 @@ void LoggingDetailViewController::updateRowDetail()
     }
     detail->show();
     const LogInfoRow& row = model->rows().at(selected.first().row());
-    logLinDetailLabel->setText(QStringLiteral("File: ") + LogRowsModel::lastPathComponent(row.filename));
+    logLinDetailLabel->setText(tr("File: %1").arg(LogRowsModel::lastPathComponent(row.filename)));
     if (row.log.trimmed().isEmpty())
         logLinDetail->setPlainText(QString());
     else
-        logLinDetail->setPlainText(QStringLiteral("Metadata Wiped: ") + row.log);
+        logLinDetail->setPlainText(tr("Metadata Wiped: %1").arg(row.log));
     QPalette palette = logLinDetail->palette();
     palette.setColor(QPalette::Text, palette.color(QPalette::WindowText));
     logLinDetail->setPalette(palette);

@@ -93,7 +93,7 @@ void LoggingSidebarViewController::reloadOutline()
 
     m_reloading = true;
     sidebarOutlineView->clear();
-    auto* group = new QTreeWidgetItem(sidebarOutlineView, {QStringLiteral("Recent Logs")});
+    auto* group = new QTreeWidgetItem(sidebarOutlineView, {tr("Recent Logs")});
     group->setFlags(Qt::ItemIsEnabled);
     QFont bold = group->font(0);
     bold.setBold(true);
@@ -165,8 +165,7 @@ void LoggingSidebarViewController::exportSelectedLog()
         return;
     const QString source = m_shownUrls.value(row - 1);
     const QString name = QFileInfo(source).fileName();
-    const std::optional<QString> target = WindowPrompts::chooseSaveFile(window(),
-                                                                        QStringLiteral("Historical Log ") + name);
+    const std::optional<QString> target = WindowPrompts::chooseSaveFile(window(), tr("Historical Log %1").arg(name));
     if (!target)
         return;
     // A copy error is not reported; overwriting was confirmed in the dialog.
@@ -182,10 +181,10 @@ void LoggingSidebarViewController::deleteSelectedLog()
         return;
     const QString url = m_shownUrls.value(row - 1);
     const QString name = QFileInfo(url).fileName();
-    if (!WindowPrompts::confirm(window(), QStringLiteral("Delete log ") + name,
-                                QStringLiteral("Are you sure you want to delete the log file ") + name
-                                    + QStringLiteral("? This action cannot be undone."),
-                                QStringLiteral("Delete")))
+    if (!WindowPrompts::confirm(
+            window(), tr("Delete log %1").arg(name),
+            tr("Are you sure you want to delete the log file %1? This action cannot be undone.").arg(name),
+            tr("Delete")))
         return;
     QFile::remove(url);
     loadLogUrls();

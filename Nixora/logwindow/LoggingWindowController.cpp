@@ -43,14 +43,14 @@ LoggingWindowController::LoggingWindowController(QWidget* parent)
     addToolBar(Qt::TopToolBarArea, m_toolbar);
 
     exportAction = new QAction(AppIcons::themed(QStringLiteral("document-save-as"), QStringLiteral("export.svg")),
-                               QStringLiteral("Export\u2026"), this);
+                               tr("Export…"), this);
     exportAction->setObjectName(QStringLiteral("export"));
-    exportAction->setToolTip(QStringLiteral("Save a copy of the selected log"));
+    exportAction->setToolTip(tr("Save a copy of the selected log"));
     exportAction->setShortcut(QKeySequence::Save);
     deleteAction = new QAction(AppIcons::themed(QStringLiteral("edit-delete"), QStringLiteral("trash.svg")),
-                               QStringLiteral("Delete"), this);
+                               tr("Delete"), this);
     deleteAction->setObjectName(QStringLiteral("delete"));
-    deleteAction->setToolTip(QStringLiteral("Delete the selected log"));
+    deleteAction->setToolTip(tr("Delete the selected log"));
     deleteAction->setShortcut(QKeySequence::Delete);
     connect(exportAction, &QAction::triggered, this, &LoggingWindowController::exportLog);
     connect(deleteAction, &QAction::triggered, this, &LoggingWindowController::deleteLog);
@@ -61,12 +61,12 @@ LoggingWindowController::LoggingWindowController(QWidget* parent)
     m_toolbar->addWidget(spacer);
 
     m_searchItem = new QAction(AppIcons::themed(QStringLiteral("edit-find"), QStringLiteral("search.svg")),
-                               QStringLiteral("Search"), this);
+                               tr("Search"), this);
     m_searchItem->setObjectName(QStringLiteral("search"));
-    m_searchItem->setToolTip(QStringLiteral("Search the logs"));
+    m_searchItem->setToolTip(tr("Search the logs"));
     connect(m_searchItem, &QAction::triggered, this, &LoggingWindowController::showSearch);
     searchField = new QLineEdit(this);
-    searchField->setPlaceholderText(QStringLiteral("Search logs"));
+    searchField->setPlaceholderText(tr("Search logs"));
     searchField->setClearButtonEnabled(true);
     searchField->addAction(AppIcons::themed(QStringLiteral("edit-find"), QStringLiteral("search.svg")),
                            QLineEdit::LeadingPosition);

@@ -37,8 +37,12 @@ void DesktopNotifier::send(const QString& title, const QString& body)
                                                           QStringLiteral("/org/freedesktop/Notifications"),
                                                           QStringLiteral("org.freedesktop.Notifications"),
                                                           QStringLiteral("Notify"));
-    message << QStringLiteral("Nixora") << static_cast<uint>(0) << QStringLiteral("nixora") << title << body
-            << QStringList() << QVariantMap() << -1;
+    // The icon and the entry are the installed ones; "sound-name" asks for the
+    // desktop's usual sound for a new message.
+    const QVariantMap hints{{QStringLiteral("desktop-entry"), QStringLiteral("app.nixora.Nixora")},
+                            {QStringLiteral("sound-name"), QStringLiteral("message-new-instant")}};
+    message << QStringLiteral("Nixora") << static_cast<uint>(0) << QStringLiteral("app.nixora.Nixora") << title << body
+            << QStringList() << hints << -1;
     auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(message, replyTimeoutMs), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* call) {
         call->deleteLater();

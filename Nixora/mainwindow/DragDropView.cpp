@@ -58,33 +58,32 @@ QString bracketList(const QList<QUrl>& urls)
 
 QString unsupportedPrefix(int count)
 {
-    return count == 1 ? QStringLiteral(
+    return count == 1 ? DragDropView::tr(
                "This file is not supported at this time. If you have any questions please contact our support team at ")
-                      : QStringLiteral("These files are not supported at this time. If you have any questions please "
-                                       "contact our support team at ");
+                      : DragDropView::tr("These files are not supported at this time. If you have any questions please "
+                                         "contact our support team at ");
 }
 
 } // namespace
 
 QString DragDropView::defaultTitle()
 {
-    return QStringLiteral("Drag and drop files");
+    return tr("Drag and drop files");
 }
 
 QString DragDropView::defaultStatus()
 {
-    return QStringLiteral("Nixora will remove metadata configured in Nixora -> Settings -> Advanced Settings");
+    return tr("Nixora will remove metadata configured in Edit -> Preferences… -> Advanced Settings");
 }
 
 QString DragDropView::unsupportedDragStatus()
 {
-    return QStringLiteral("Unsupported files");
+    return tr("Unsupported files");
 }
 
 QString DragDropView::readyTitle(int count)
 {
-    return QString::number(count) + (count == 1 ? QStringLiteral(" file") : QStringLiteral(" files"))
-        + QStringLiteral(" ready to wipe");
+    return (count == 1 ? tr("%1 file ready to wipe") : tr("%1 files ready to wipe")).arg(count);
 }
 
 QString DragDropView::unsupportedFilesStatus(int count)

@@ -29,7 +29,7 @@ const Logger& logger()
 // " file" takes an "s" when the count before it is 2 or more.
 QString files(int count)
 {
-    return QString::number(count) + (count >= 2 ? QStringLiteral(" files") : QStringLiteral(" file"));
+    return (count >= 2 ? DrapDropViewController::tr("%1 files") : DrapDropViewController::tr("%1 file")).arg(count);
 }
 
 // The queue's callbacks reach the controller only through the bridge, on the
@@ -52,36 +52,36 @@ QStringList paths(const QList<QUrl>& urls)
 
 QString DrapDropViewController::runningTitle()
 {
-    return QStringLiteral("Securing your files");
+    return tr("Securing your files");
 }
 
 QString DrapDropViewController::runningStatus()
 {
-    return QStringLiteral("Nixora is removing the configured metadata from these files");
+    return tr("Nixora is removing the configured metadata from these files");
 }
 
 QString DrapDropViewController::pendingStatus(int count)
 {
-    return QStringLiteral("Nixora will remove specified private data from ") + files(count);
+    return tr("Nixora will remove specified private data from %1").arg(files(count));
 }
 
 QString DrapDropViewController::perFileStatus(const QString& path)
 {
-    return QStringLiteral("Nixora is removing the configured metadata from ") + QFileInfo(path).fileName();
+    return tr("Nixora is removing the configured metadata from %1").arg(QFileInfo(path).fileName());
 }
 
 QString DrapDropViewController::resultTitle(int skippedCount)
 {
-    return skippedCount == 0 ? QStringLiteral("Success!") : QStringLiteral("Notice:");
+    return skippedCount == 0 ? tr("Success!") : tr("Notice:");
 }
 
 QString DrapDropViewController::resultStatus(int cleanedCount, int skippedCount)
 {
     if (skippedCount > 0 && cleanedCount > 0)
-        return files(cleanedCount) + QStringLiteral(" wiped, ") + files(skippedCount) + QStringLiteral(" unmodified");
+        return tr("%1 wiped, %2 unmodified").arg(files(cleanedCount), files(skippedCount));
     if (skippedCount > 0)
-        return files(skippedCount) + QStringLiteral(" unmodified");
-    return files(cleanedCount) + QStringLiteral(" successfully wiped");
+        return tr("%1 unmodified").arg(files(skippedCount));
+    return tr("%1 successfully wiped").arg(files(cleanedCount));
 }
 
 QString DrapDropViewController::notificationTitle()
@@ -91,8 +91,7 @@ QString DrapDropViewController::notificationTitle()
 
 QString DrapDropViewController::notificationBody(int cleanedCount, int skippedCount)
 {
-    return QStringLiteral("Cleaned: ") + QString::number(cleanedCount) + QStringLiteral(" file(s) | No changes: ")
-        + QString::number(skippedCount) + QStringLiteral(" file(s)");
+    return tr("Cleaned: %1 file(s) | No changes: %2 file(s)").arg(cleanedCount).arg(skippedCount);
 }
 
 QString DrapDropViewController::rejectedFilesText(int count)
@@ -210,11 +209,10 @@ bool DrapDropViewController::openExternalFiles(const QList<QUrl>& files, bool au
     if (files.isEmpty() || accepted)
         return accepted;
 
-    auto* alert = new QMessageBox(QMessageBox::Warning, QStringLiteral("Error"),
-                                  rejectedFilesText(static_cast<int>(files.size())), QMessageBox::Cancel,
-                                  m_dragdropView->window());
+    auto* alert = new QMessageBox(QMessageBox::Warning, tr("Error"), rejectedFilesText(static_cast<int>(files.size())),
+                                  QMessageBox::Cancel, m_dragdropView->window());
     alert->setInformativeText(alert->text());
-    alert->setText(QStringLiteral("Error"));
+    alert->setText(tr("Error"));
     alert->setWindowModality(Qt::WindowModal);
     alert->setAttribute(Qt::WA_DeleteOnClose);
     m_errorAlert = alert;

@@ -137,9 +137,9 @@ SettingsDetailViewController::SettingsDetailViewController(QWidget* parent)
     tabView = new QTabWidget(this);
     tabView->tabBar()->hide();
     tabView->setDocumentMode(true);
-    tabView->addTab(makeGeneralPane(), QStringLiteral("General"));
-    tabView->addTab(makeAdvancedPane(), QStringLiteral("Advanced Settings"));
-    tabView->addTab(makeLoggingPane(), QStringLiteral("Logging"));
+    tabView->addTab(makeGeneralPane(), tr("General"));
+    tabView->addTab(makeAdvancedPane(), tr("Advanced Settings"));
+    tabView->addTab(makeLoggingPane(), tr("Logging"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(tabView);
@@ -158,15 +158,15 @@ QWidget* SettingsDetailViewController::makeGeneralPane()
     layout->setContentsMargins(20, 16, 20, 16);
     layout->setSpacing(12);
 
-    auto* output = group(QStringLiteral("Output"), pane);
+    auto* output = group(tr("Output"), pane);
     auto* outputLayout = new QGridLayout(output);
-    saveFilesToCustomPath = new QCheckBox(QStringLiteral("Save cleaned files to a custom folder"), output);
+    saveFilesToCustomPath = new QCheckBox(tr("Save cleaned files to a custom folder"), output);
     customPathTextField = new QLineEdit(output);
     customPathTextField->setReadOnly(true);
-    customPathTextField->setPlaceholderText(QStringLiteral("Cleaned files replace the originals"));
-    selectCustomFolder = smallButton(QStringLiteral("Choose\u2026"), output);
-    resetCustomFolder = smallButton(QStringLiteral("Reset"), output);
-    saveFilesToCustomPathRevealFinder = smallButton(QStringLiteral("Show"), output);
+    customPathTextField->setPlaceholderText(tr("Cleaned files replace the originals"));
+    selectCustomFolder = smallButton(tr("Choose…"), output);
+    resetCustomFolder = smallButton(tr("Reset"), output);
+    saveFilesToCustomPathRevealFinder = smallButton(tr("Show"), output);
     outputLayout->addWidget(saveFilesToCustomPath, 0, 0, 1, 4);
     outputLayout->addWidget(customPathTextField, 1, 0);
     outputLayout->addWidget(selectCustomFolder, 1, 1);
@@ -174,17 +174,17 @@ QWidget* SettingsDetailViewController::makeGeneralPane()
     outputLayout->addWidget(saveFilesToCustomPathRevealFinder, 1, 3);
     outputLayout->setColumnStretch(0, 1);
 
-    auto* backup = group(QStringLiteral("Backups"), pane);
+    auto* backup = group(tr("Backups"), pane);
     auto* backupLayout = new QGridLayout(backup);
-    createBackupFileCheckbox = new QCheckBox(QStringLiteral("Keep a backup of every original that is cleaned"), backup);
-    createBackupRevealInFinderButton = smallButton(QStringLiteral("Show Backups"), backup);
-    saveFilesToCustomBackupPath = new QCheckBox(QStringLiteral("Backups go to this folder"), backup);
+    createBackupFileCheckbox = new QCheckBox(tr("Keep a backup of every original that is cleaned"), backup);
+    createBackupRevealInFinderButton = smallButton(tr("Show Backups"), backup);
+    saveFilesToCustomBackupPath = new QCheckBox(tr("Backups go to this folder"), backup);
     customBackupPathTextField = new QLineEdit(backup);
     customBackupPathTextField->setReadOnly(true);
-    customBackupPathTextField->setPlaceholderText(QStringLiteral("No backup folder chosen"));
-    selectCustomBackupFolder = smallButton(QStringLiteral("Choose\u2026"), backup);
-    resetCustomBackupFolder = smallButton(QStringLiteral("Reset"), backup);
-    saveFilesToCustomBackupPathRevealFinder = smallButton(QStringLiteral("Show"), backup);
+    customBackupPathTextField->setPlaceholderText(tr("No backup folder chosen"));
+    selectCustomBackupFolder = smallButton(tr("Choose…"), backup);
+    resetCustomBackupFolder = smallButton(tr("Reset"), backup);
+    saveFilesToCustomBackupPathRevealFinder = smallButton(tr("Show"), backup);
     backupLayout->addWidget(createBackupFileCheckbox, 0, 0, 1, 3);
     backupLayout->addWidget(createBackupRevealInFinderButton, 0, 3);
     backupLayout->addWidget(saveFilesToCustomBackupPath, 1, 0, 1, 4);
@@ -194,11 +194,11 @@ QWidget* SettingsDetailViewController::makeGeneralPane()
     backupLayout->addWidget(saveFilesToCustomBackupPathRevealFinder, 2, 3);
     backupLayout->setColumnStretch(0, 1);
 
-    auto* after = group(QStringLiteral("After Cleaning"), pane);
+    auto* after = group(tr("After Cleaning"), pane);
     auto* afterLayout = new QVBoxLayout(after);
-    postWipingOptionRD0 = new QRadioButton(QStringLiteral("Show the activity log"), after);
-    postWipingOptionRD1 = new QRadioButton(QStringLiteral("Quit Nixora"), after);
-    postWipingOptionRD2 = new QRadioButton(QStringLiteral("Do nothing"), after);
+    postWipingOptionRD0 = new QRadioButton(tr("Show the activity log"), after);
+    postWipingOptionRD1 = new QRadioButton(tr("Quit Nixora"), after);
+    postWipingOptionRD2 = new QRadioButton(tr("Do nothing"), after);
     auto* postGroup = new QButtonGroup(after);
     for (auto* radio : {postWipingOptionRD0, postWipingOptionRD1, postWipingOptionRD2}) {
         postGroup->addButton(radio);
@@ -206,10 +206,10 @@ QWidget* SettingsDetailViewController::makeGeneralPane()
     }
     afterLayout->addStretch();
 
-    auto* files = group(QStringLiteral("Opening Files"), pane);
+    auto* files = group(tr("Opening Files"), pane);
     auto* filesLayout = new QVBoxLayout(files);
-    allowDragDropCheckbox = new QCheckBox(QStringLiteral("Clean the files inside dropped folders"), files);
-    allowAppIconCheckbox = new QCheckBox(QStringLiteral("Accept files opened with Nixora"), files);
+    allowDragDropCheckbox = new QCheckBox(tr("Clean the files inside dropped folders"), files);
+    allowAppIconCheckbox = new QCheckBox(tr("Accept files opened with Nixora"), files);
     filesLayout->addWidget(allowDragDropCheckbox);
     filesLayout->addWidget(allowAppIconCheckbox);
     filesLayout->addStretch();
@@ -236,43 +236,45 @@ QWidget* SettingsDetailViewController::makeAdvancedPane()
     layout->setContentsMargins(20, 16, 20, 16);
     layout->setSpacing(12);
 
-    auto* remove = group(QStringLiteral("Metadata to Remove"), pane);
+    auto* remove = group(tr("Metadata to Remove"), pane);
     auto* removeLayout = new QVBoxLayout(remove);
     removeLayout->setSpacing(2);
     const struct
     {
         QCheckBox** box;
         QLabel** label;
-        const char16_t* title;
-        const char16_t* caption;
+        const char* title;
+        const char* caption;
     } options[] = {
-        {&clearAllCheckbox, &clearAllLabel, u"Remove all metadata",
-         u"EXIF, IPTC, XMP, GPS, maker notes and every identifying name."},
-        {&clearCustomCheckbox, &clearCustomLabel, u"Remove the custom properties",
-         u"Only the property names listed on the right."},
-        {&clearGPSCheckbox, &clearGPSLabel, u"Remove GPS data", u"Positions, altitude and direction."},
-        {&clearXMPCheckbox, &clearXMPLabel, u"Remove XMP data", u"The XMP packet of images and PDF documents."},
-        {&clearColorProfilesCheckbox, &clearColorProfilesLabel, u"Remove colour profiles",
-         u"Colours may look different in other programs."},
+        {&clearAllCheckbox, &clearAllLabel, QT_TR_NOOP("Remove all metadata"),
+         QT_TR_NOOP("EXIF, IPTC, XMP, GPS, maker notes and every identifying name.")},
+        {&clearCustomCheckbox, &clearCustomLabel, QT_TR_NOOP("Remove the custom properties"),
+         QT_TR_NOOP("Only the property names listed on the right.")},
+        {&clearGPSCheckbox, &clearGPSLabel, QT_TR_NOOP("Remove GPS data"),
+         QT_TR_NOOP("Positions, altitude and direction.")},
+        {&clearXMPCheckbox, &clearXMPLabel, QT_TR_NOOP("Remove XMP data"),
+         QT_TR_NOOP("The XMP packet of images and PDF documents.")},
+        {&clearColorProfilesCheckbox, &clearColorProfilesLabel, QT_TR_NOOP("Remove colour profiles"),
+         QT_TR_NOOP("Colours may look different in other programs.")},
     };
     for (const auto& option : options) {
-        *option.box = new QCheckBox(QString::fromUtf16(option.title), remove);
-        *option.label = captionLabel(QString::fromUtf16(option.caption), remove);
+        *option.box = new QCheckBox(tr(option.title), remove);
+        *option.label = captionLabel(tr(option.caption), remove);
         removeLayout->addWidget(*option.box);
         removeLayout->addWidget(*option.label);
     }
     removeLayout->addStretch();
 
-    auto* custom = group(QStringLiteral("Custom Properties"), pane);
+    auto* custom = group(tr("Custom Properties"), pane);
     auto* customLayout = new QVBoxLayout(custom);
     tableView = new QListWidget(custom);
     tableView->setSelectionMode(QAbstractItemView::ExtendedSelection);
     tableView->setAlternatingRowColors(true);
     tableView->setUniformItemSizes(true);
     auto* buttons = new QHBoxLayout;
-    addNewPropertyButton = smallButton(QStringLiteral("Add\u2026"), custom);
-    removePropertyButton = smallButton(QStringLiteral("Remove"), custom);
-    resetPropertyButton = smallButton(QStringLiteral("Reset\u2026"), custom);
+    addNewPropertyButton = smallButton(tr("Add…"), custom);
+    removePropertyButton = smallButton(tr("Remove"), custom);
+    resetPropertyButton = smallButton(tr("Reset…"), custom);
     buttons->addWidget(addNewPropertyButton);
     buttons->addWidget(removePropertyButton);
     buttons->addStretch();
@@ -285,11 +287,11 @@ QWidget* SettingsDetailViewController::makeAdvancedPane()
     columns->addWidget(remove, 3);
     columns->addWidget(custom, 2);
 
-    auto* updates = group(QStringLiteral("Software Updates"), pane);
+    auto* updates = group(tr("Software Updates"), pane);
     auto* updatesLayout = new QHBoxLayout(updates);
-    softwareUpdateRD0 = new QRadioButton(QStringLiteral("Check and notify me"), updates);
-    softwareUpdateRD1 = new QRadioButton(QStringLiteral("Download and install automatically"), updates);
-    softwareUpdateRD2 = new QRadioButton(QStringLiteral("Don't check"), updates);
+    softwareUpdateRD0 = new QRadioButton(tr("Check and notify me"), updates);
+    softwareUpdateRD1 = new QRadioButton(tr("Download and install automatically"), updates);
+    softwareUpdateRD2 = new QRadioButton(tr("Don't check"), updates);
     auto* updateGroup = new QButtonGroup(updates);
     for (auto* radio : {softwareUpdateRD0, softwareUpdateRD1, softwareUpdateRD2}) {
         updateGroup->addButton(radio);
@@ -317,15 +319,15 @@ QWidget* SettingsDetailViewController::makeLoggingPane()
     layout->setContentsMargins(20, 16, 20, 16);
     layout->setSpacing(12);
 
-    auto* logs = group(QStringLiteral("Activity Logs"), pane);
+    auto* logs = group(tr("Activity Logs"), pane);
     auto* logsLayout = new QVBoxLayout(logs);
-    auto* explanation = new QLabel(QStringLiteral("Every cleaning run leaves an activity log that lists the files it "
-                                                  "looked at and the metadata it removed. Older logs are deleted "
-                                                  "when a run leaves more than the number kept."),
+    auto* explanation = new QLabel(tr("Every cleaning run leaves an activity log that lists the files it "
+                                      "looked at and the metadata it removed. Older logs are deleted "
+                                      "when a run leaves more than the number kept."),
                                    logs);
     explanation->setWordWrap(true);
     auto* countRow = new QHBoxLayout;
-    auto* countLabel = new QLabel(QStringLiteral("Number of logs to keep:"), logs);
+    auto* countLabel = new QLabel(tr("Number of logs to keep:"), logs);
     numberOfLogs = new QLineEdit(logs);
     numberOfLogs->setFixedWidth(64);
     numberOfLogs->setAlignment(Qt::AlignRight);
@@ -335,9 +337,9 @@ QWidget* SettingsDetailViewController::makeLoggingPane()
     countRow->addWidget(numberOfLogs);
     countRow->addWidget(numberOfLogsStepper);
     countRow->addStretch();
-    clearLogsButton = smallButton(QStringLiteral("Delete All Logs\u2026"), logs);
+    clearLogsButton = smallButton(tr("Delete All Logs…"), logs);
     auto* clearRow = new QHBoxLayout;
-    clearRow->addWidget(new QLabel(QStringLiteral("Remove every activity log now:"), logs));
+    clearRow->addWidget(new QLabel(tr("Remove every activity log now:"), logs));
     clearRow->addWidget(clearLogsButton);
     clearRow->addStretch();
     logsLayout->addWidget(explanation);
@@ -579,7 +581,7 @@ void SettingsDetailViewController::updateOptionChanged()
 
 std::optional<bool> SettingsDetailViewController::chooseFolder(bool output)
 {
-    const QString title = output ? QStringLiteral("Custom output Location") : QStringLiteral("Custom backup Location");
+    const QString title = output ? tr("Custom output Location") : tr("Custom backup Location");
     const std::optional<QString> folder = WindowPrompts::chooseFolder(this, title);
     if (!folder)
         return std::nullopt;
@@ -682,17 +684,17 @@ void SettingsDetailViewController::reveal(const std::optional<QString>& folder, 
         WindowPrompts::reveal(QString(), *folder);
         return;
     }
-    WindowPrompts::alert(this, QStringLiteral("Error"), missingText, true);
+    WindowPrompts::alert(this, tr("Error"), missingText, true);
 }
 
 void SettingsDetailViewController::revealFinderOutputURL()
 {
-    reveal(Settings::shared().customOutputURL(), QStringLiteral("The specified output folder does not exist."));
+    reveal(Settings::shared().customOutputURL(), tr("The specified output folder does not exist."));
 }
 
 void SettingsDetailViewController::revealFinderBackupURL()
 {
-    reveal(Settings::shared().backupURL(), QStringLiteral("The specified backup folder does not exist."));
+    reveal(Settings::shared().backupURL(), tr("The specified backup folder does not exist."));
 }
 
 void SettingsDetailViewController::numberOfLogChanges()
@@ -728,10 +730,9 @@ void SettingsDetailViewController::finishNumberOfLogs(qint64 value)
 
 void SettingsDetailViewController::clearLogs()
 {
-    if (!WindowPrompts::confirm(
-            window(), QStringLiteral("Delete All Logs"),
-            QStringLiteral("Deleted logs are not recoverable. Are you sure you\u2019d like to delete all logs?"),
-            QStringLiteral("Delete All")))
+    if (!WindowPrompts::confirm(window(), tr("Delete All Logs"),
+                                tr("Deleted logs are not recoverable. Are you sure you’d like to delete all logs?"),
+                                tr("Delete All")))
         return;
     const std::optional<QString> folder = Settings::shared().activityLogsFolder();
     if (!folder)
@@ -766,9 +767,8 @@ void SettingsDetailViewController::addNewProperty()
         return;
     Settings& settings = Settings::shared();
     if (settings.cleaningKeyPaths.contains(*text, Qt::CaseSensitive)) {
-        WindowPrompts::alert(
-            window(), QStringLiteral("Duplicate Property"),
-            QStringLiteral("The property '") + *text + QStringLiteral("' already exists in your list."), false);
+        WindowPrompts::alert(window(), tr("Duplicate Property"),
+                             tr("The property '%1' already exists in your list.").arg(*text), false);
         return;
     }
     settings.cleaningKeyPaths.append(*text);
@@ -797,10 +797,10 @@ void SettingsDetailViewController::resetAtrributes()
     if (!window())
         return;
     if (!WindowPrompts::confirm(
-            window(), QStringLiteral("Reset Custom Properties"),
-            QStringLiteral("Are you sure you want to reset the customn properties to default settings? This action "
-                           "cannot be undone."),
-            QStringLiteral("Reset")))
+            window(), tr("Reset Custom Properties"),
+            tr("Are you sure you want to reset the customn properties to default settings? This action "
+               "cannot be undone."),
+            tr("Reset")))
         return;
     Settings& settings = Settings::shared();
     settings.cleaningKeyPaths = Settings::defaultKeyPaths();

@@ -20,22 +20,22 @@ SettingsSidebarViewController::SettingsSidebarViewController(SettingsDetailViewC
     SidebarItemDelegate::install(sidebarOutlineView);
     const struct
     {
-        const char16_t* title;
+        const char* title;
         const char16_t* theme;
         const char16_t* fallback;
     } sections[] = {
-        {u"General", u"preferences-system", u"gear.svg"},
-        {u"Advanced Settings", u"image-x-generic", u"photo.svg"},
-        {u"Logging", u"text-x-generic", u"doc.svg"},
+        {QT_TR_NOOP("General"), u"preferences-system", u"gear.svg"},
+        {QT_TR_NOOP("Advanced Settings"), u"image-x-generic", u"photo.svg"},
+        {QT_TR_NOOP("Logging"), u"text-x-generic", u"doc.svg"},
     };
     for (const auto& section : sections) {
         auto* item = new QListWidgetItem(AppIcons::themed(QString::fromUtf16(section.theme),
                                                           QString::fromUtf16(section.fallback)),
-                                         QString::fromUtf16(section.title), sidebarOutlineView);
+                                         tr(section.title), sidebarOutlineView);
         item->setSizeHint(QSize(0, 36));
     }
 
-    resetToDefaultsButton = new QPushButton(QStringLiteral("Reset to Defaults\u2026"), this);
+    resetToDefaultsButton = new QPushButton(tr("Reset to Defaults…"), this);
     resetToDefaultsButton->setAutoDefault(false);
 
     auto* layout = new QVBoxLayout(this);
@@ -74,10 +74,9 @@ void SettingsSidebarViewController::resetToDefaults()
 {
     if (!window())
         return;
-    if (!WindowPrompts::confirm(
-            window(), QStringLiteral("Reset to Default Settings"),
-            QStringLiteral("Are you sure you want to reset to default settings? This action cannot be undone."),
-            QStringLiteral("Reset")))
+    if (!WindowPrompts::confirm(window(), tr("Reset to Default Settings"),
+                                tr("Are you sure you want to reset to default settings? This action cannot be undone."),
+                                tr("Reset")))
         return;
     Settings::shared().resetToDefaults();
     m_detail->reloadControls();

@@ -23,7 +23,7 @@ SettingsWindow::SettingsWindow(QWidget* parent)
     connect(close, &QShortcut::activated, this, &SettingsWindow::closeWindow);
     // Fixed size: the panes are laid out for it.
     setFixedSize(840, 540);
-    setWindowTitle(QStringLiteral("General"));
+    setWindowTitle(tr("General"));
 }
 
 SettingsWindow* SettingsWindow::showShared()

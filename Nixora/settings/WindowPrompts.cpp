@@ -43,7 +43,7 @@ bool defaultConfirm(QWidget* parent, const QString& message, const QString& info
     QMessageBox box(parent);
     box.setIcon(QMessageBox::Warning);
     // Deleting logs shows the log-clearing artwork; resets keep the warning sign.
-    if (acceptButton.startsWith(QLatin1String("Delete")))
+    if (acceptButton.contains(WindowPrompts::tr("Delete"), Qt::CaseInsensitive))
         box.setIconPixmap(AppIcons::bundled(QStringLiteral("alert_clear_logs.svg")).pixmap(64, 64));
     box.setWindowTitle(message);
     box.setText(message);
@@ -70,9 +70,9 @@ void defaultAlert(QWidget* parent, const QString& message, const QString& inform
 std::optional<QString> defaultAskPropertyName(QWidget* parent, const QStringList& suggestions)
 {
     QDialog dialog(parent);
-    dialog.setWindowTitle(QStringLiteral("Enter new property name"));
+    dialog.setWindowTitle(WindowPrompts::tr("Enter new property name"));
     auto* layout = new QVBoxLayout(&dialog);
-    auto* label = new QLabel(QStringLiteral("Enter new property name"), &dialog);
+    auto* label = new QLabel(WindowPrompts::tr("Enter new property name"), &dialog);
     QFont bold = label->font();
     bold.setBold(true);
     label->setFont(bold);

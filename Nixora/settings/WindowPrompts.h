@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 
@@ -13,6 +14,8 @@ class QWidget;
 // without a modal event loop; the defaults show the real dialogs.
 class WindowPrompts
 {
+    Q_DECLARE_TR_FUNCTIONS(WindowPrompts)
+
 public:
     // A folder chooser; none when cancelled.
     static std::function<std::optional<QString>(QWidget* parent, const QString& title)> chooseFolder;

@@ -319,12 +319,13 @@ void LoggingWindowTest::rowMenuRevealsAndDeletesIdenticalRows()
     for (QAction* action : menu->actions())
         texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
     QCOMPARE(texts,
-             (QStringList{QStringLiteral("Reveal Output File in Finder"), QStringLiteral("Reveal Input File in Finder"),
-                          QStringLiteral("-"), QStringLiteral("Reveal Backup File Finder"), QStringLiteral("-"),
+             (QStringList{QStringLiteral("Show Output File in File Manager"),
+                          QStringLiteral("Show Input File in File Manager"), QStringLiteral("-"),
+                          QStringLiteral("Show Backup File in File Manager"), QStringLiteral("-"),
                           QStringLiteral("Delete")}));
-    QVERIFY(trigger(menu, QStringLiteral("Reveal Output File in Finder")));
-    QVERIFY(trigger(menu, QStringLiteral("Reveal Input File in Finder")));
-    QVERIFY(trigger(menu, QStringLiteral("Reveal Backup File Finder")));
+    QVERIFY(trigger(menu, QStringLiteral("Show Output File in File Manager")));
+    QVERIFY(trigger(menu, QStringLiteral("Show Input File in File Manager")));
+    QVERIFY(trigger(menu, QStringLiteral("Show Backup File in File Manager")));
     QCOMPARE(m_revealed,
              (QStringList{QStringLiteral("/home/u/out/a-clean.jpg|/home/u/out"),
                           QStringLiteral("/home/u/a.jpg|/home/u"),
@@ -345,7 +346,7 @@ void LoggingWindowTest::rowMenuRevealsAndDeletesIdenticalRows()
     auto* outline = m_sidebar->sidebarOutlineView;
     outline->selectRow(outline->groupItem()->childCount());
     menu = openMenu(rowPoint(0));
-    QCOMPARE(menu->actions().first()->text(), QStringLiteral("Reveal in Finder"));
+    QCOMPARE(menu->actions().first()->text(), QStringLiteral("Show in File Manager"));
     QCOMPARE(menu->actions().size(), 3);
 }
 

@@ -20,17 +20,19 @@ public:
     struct Call
     {
         QString appName;
+        QString icon;
         QString summary;
         QString body;
+        QVariantMap hints;
         int timeout;
     };
     QList<Call> calls;
 
 public slots:
-    uint Notify(const QString& appName, uint, const QString&, const QString& summary, const QString& body,
-                const QStringList&, const QVariantMap&, int timeout)
+    uint Notify(const QString& appName, uint, const QString& icon, const QString& summary, const QString& body,
+                const QStringList&, const QVariantMap& hints, int timeout)
     {
-        calls << Call{appName, summary, body, timeout};
+        calls << Call{appName, icon, summary, body, hints, timeout};
         return static_cast<uint>(calls.size());
     }
 };
@@ -75,6 +77,12 @@ private slots:
         QCOMPARE(service.calls.first().appName, QStringLiteral("Nixora"));
         QCOMPARE(service.calls.first().summary, QStringLiteral("Nixora"));
         QCOMPARE(service.calls.first().body, QStringLiteral("Cleaned: 2 file(s) | No changes: 1 file(s)"));
+        // The installed icon's name, and the desktop's own sound.
+        QCOMPARE(service.calls.first().icon, QStringLiteral("app.nixora.Nixora"));
+        QCOMPARE(service.calls.first().hints.value(QStringLiteral("desktop-entry")).toString(),
+                 QStringLiteral("app.nixora.Nixora"));
+        QCOMPARE(service.calls.first().hints.value(QStringLiteral("sound-name")).toString(),
+                 QStringLiteral("message-new-instant"));
 
         // Quitting after a run waits until the notification has been handed over.
         Settings::shared().postWipingOption = WipingPostAction::QuitApp;
