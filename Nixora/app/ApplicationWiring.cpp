@@ -4,6 +4,7 @@
 #include "app/LaunchRequest.h"
 #include "app/Translations.h"
 #include "controls/BuildInfo.h"
+#include "controls/ContrastStyle.h"
 #include "engine/Settings.h"
 #include "logwindow/LoggingWindowController.h"
 #include "mainwindow/DragDropView.h"
@@ -28,6 +29,7 @@ void ApplicationWiring::configure(QApplication& app)
     // Matches the desktop entry's name, so the shell groups our windows under it.
     QApplication::setDesktopFileName(QStringLiteral("app.nixora.Nixora"));
     Translations::install(app);
+    QApplication::setStyle(new ContrastStyle);
     QApplication::setWindowIcon(UpdatingViewController::applicationIcon());
     Settings::setDomain(Settings::applicationDomain());
     app.setQuitOnLastWindowClosed(true);

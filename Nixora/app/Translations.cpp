@@ -29,6 +29,14 @@ bool Translations::install(QCoreApplication& app, const QLocale& locale)
     return true;
 }
 
+void Translations::uninstall(QCoreApplication& app)
+{
+    for (QTranslator* translator : app.findChildren<QTranslator*>(Qt::FindDirectChildrenOnly)) {
+        QCoreApplication::removeTranslator(translator);
+        delete translator;
+    }
+}
+
 QStringList Translations::languages()
 {
     QStringList result;

@@ -1,5 +1,6 @@
 #include "controls/GradientCircularProgressView.h"
 
+#include "controls/AccessibleControls.h"
 #include "controls/Appearance.h"
 #include "controls/GradientCircularProgress.h"
 
@@ -12,6 +13,7 @@ GradientCircularProgressView::GradientCircularProgressView(GradientCircularProgr
     : QWidget(parent)
     , m_progress(progress)
 {
+    AccessibleControls::install();
     setFixedSize(side, side);
     setAttribute(Qt::WA_TranslucentBackground);
     setAccessibleName(tr("Progress"));

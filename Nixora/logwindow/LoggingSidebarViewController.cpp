@@ -42,6 +42,7 @@ LoggingSidebarViewController::LoggingSidebarViewController(LoggingDetailViewCont
     , m_detail(detail)
 {
     sidebarOutlineView = new NSLoggingSidebarOutlineView(this);
+    sidebarOutlineView->setAccessibleName(tr("Logs"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 8, 0, 8);
     layout->addWidget(sidebarOutlineView);

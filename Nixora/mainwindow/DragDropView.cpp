@@ -1,5 +1,6 @@
 #include "mainwindow/DragDropView.h"
 
+#include "controls/AccessibleControls.h"
 #include "controls/Appearance.h"
 #include "controls/ArtworkResources.h"
 #include "controls/GradientCircularProgress.h"
@@ -103,6 +104,7 @@ DragDropView::DragDropView(QWidget* parent)
     , m_circularProgress(new GradientCircularProgressView(m_progress, this))
 {
     ArtworkResources::ensureLoaded();
+    AccessibleControls::install();
     setFixedSize(viewWidth, viewHeight);
     setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(tr("Drop files here"));
@@ -122,7 +124,8 @@ DragDropView::DragDropView(QWidget* parent)
     m_titleText->setFont(titleFont);
     m_titleText->setAlignment(Qt::AlignCenter);
     m_titleText->setGeometry(16, titleTop, viewWidth - 32, 28);
-    m_titleText->setAccessibleName(tr("Title"));
+    // A label is read by its text; the description says which one it is.
+    m_titleText->setAccessibleDescription(tr("Title"));
     m_titleText->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     QFont statusFont = font();
@@ -131,7 +134,7 @@ DragDropView::DragDropView(QWidget* parent)
     m_statusText->setWordWrap(true);
     m_statusText->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     m_statusText->setGeometry((viewWidth - statusWidth) / 2, titleTop + 32, statusWidth, 56);
-    m_statusText->setAccessibleName(tr("Status"));
+    m_statusText->setAccessibleDescription(tr("Status"));
     // Clicks go to the view, which decides between the mail link and the open dialog.
     m_statusText->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_statusText->setTextFormat(Qt::PlainText);
@@ -143,7 +146,7 @@ DragDropView::DragDropView(QWidget* parent)
     m_dragFilesToStartOver->setFont(hintFont);
     m_dragFilesToStartOver->setAlignment(Qt::AlignCenter);
     m_dragFilesToStartOver->setGeometry(16, 244, viewWidth - 32, 18);
-    m_dragFilesToStartOver->setAccessibleName(tr("Hint"));
+    m_dragFilesToStartOver->setAccessibleDescription(tr("Hint"));
     m_dragFilesToStartOver->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_dragFilesToStartOver->hide();
 
@@ -244,7 +247,8 @@ void DragDropView::setStatus(bool readyToWipe, const QString& title, const QStri
         m_statusText->setText(status);
     }
     m_statusText->setTextInteractionFlags(m_statusHasLink ? Qt::LinksAccessibleByKeyboard : Qt::NoTextInteraction);
-    m_statusText->setAccessibleDescription(status);
+    // Read out in full: the rich text may shorten a name or hide the address in a link.
+    m_statusText->setAccessibleName(status);
     m_titleText->setText(title);
     setLayerHighlighted(readyToWipe);
 }
@@ -268,7 +272,7 @@ void DragDropView::setHighlightedStatus(const QString& text, const QString& high
                           + QStringLiteral("; text-decoration: underline;\">") + shown.toHtmlEscaped()
                           + QStringLiteral("</span>") + text.mid(at + highlight.size()).toHtmlEscaped()
                           + QStringLiteral("</div>"));
-    m_statusText->setAccessibleDescription(text);
+    m_statusText->setAccessibleName(text);
 }
 
 void DragDropView::restoreStatus()

@@ -1,5 +1,6 @@
 #include "mainwindow/MainIconStack.h"
 
+#include "controls/AccessibleControls.h"
 #include "controls/ArtworkResources.h"
 #include "controls/SvgImageView.h"
 
@@ -11,6 +12,7 @@ MainIconStack::MainIconStack(QWidget* parent)
     , m_mouseImageView(new SvgImageView(this))
 {
     ArtworkResources::ensureLoaded();
+    AccessibleControls::install();
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFixedSize(sizeHint());
     // Square centred at the bottom, the picture inside it, the pointer in the
@@ -29,6 +31,18 @@ MainIconStack::MainIconStack(QWidget* parent)
 void MainIconStack::setState(MainIconStackState state)
 {
     m_state = state;
+    // What the picture shows, for those who cannot see it.
+    switch (state) {
+    case MainIconStackState::Draging:
+        setAccessibleName(tr("Files over the window"));
+        break;
+    case MainIconStackState::Inactive:
+        setAccessibleName(tr("Waiting for files"));
+        break;
+    case MainIconStackState::Success:
+        setAccessibleName(tr("Files cleaned"));
+        break;
+    }
     updateIcons();
 }
 

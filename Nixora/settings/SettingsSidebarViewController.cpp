@@ -17,6 +17,7 @@ SettingsSidebarViewController::SettingsSidebarViewController(SettingsDetailViewC
     , m_detail(detail)
 {
     sidebarOutlineView = new QListWidget(this);
+    sidebarOutlineView->setAccessibleName(tr("Sections"));
     SidebarItemDelegate::install(sidebarOutlineView);
     const struct
     {

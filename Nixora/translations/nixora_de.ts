@@ -122,7 +122,7 @@
     </message>
     <message>
         <source>Nixora will remove metadata configured in Edit -&gt; Preferences… -&gt; Advanced Settings</source>
-        <translation>Nixora entfernt die Metadaten, die unter Bearbeiten -&gt; Einstellungen… -&gt; Erweiterte Einstellungen festgelegt sind</translation>
+        <translation>Nixora entfernt die Metadaten, die unter Bearbeiten -&gt; Einstellungen… -&gt; Erweitert festgelegt sind</translation>
     </message>
     <message>
         <source>Unsupported files</source>
@@ -347,6 +347,10 @@
         <source>Delete</source>
         <translation>Löschen</translation>
     </message>
+    <message>
+        <source>Logs</source>
+        <translation>Protokolle</translation>
+    </message>
 </context>
 <context>
     <name>LoggingWindowController</name>
@@ -377,6 +381,21 @@
     <message>
         <source>Search logs</source>
         <translation>Protokolle durchsuchen</translation>
+    </message>
+</context>
+<context>
+    <name>MainIconStack</name>
+    <message>
+        <source>Files over the window</source>
+        <translation>Dateien über dem Fenster</translation>
+    </message>
+    <message>
+        <source>Waiting for files</source>
+        <translation>Warten auf Dateien</translation>
+    </message>
+    <message>
+        <source>Files cleaned</source>
+        <translation>Dateien bereinigt</translation>
     </message>
 </context>
 <context>
@@ -421,7 +440,7 @@
     </message>
     <message>
         <source>Advanced Settings</source>
-        <translation>Erweiterte Einstellungen</translation>
+        <translation>Erweitert</translation>
     </message>
     <message>
         <source>Logging</source>
@@ -565,11 +584,11 @@
     </message>
     <message>
         <source>Check and notify me</source>
-        <translation>Prüfen und mich benachrichtigen</translation>
+        <translation>Prüfen und melden</translation>
     </message>
     <message>
         <source>Download and install automatically</source>
-        <translation>Automatisch herunterladen und installieren</translation>
+        <translation>Automatisch installieren</translation>
     </message>
     <message>
         <source>Don&apos;t check</source>
@@ -652,7 +671,7 @@
     </message>
     <message>
         <source>Advanced Settings</source>
-        <translation>Erweiterte Einstellungen</translation>
+        <translation>Erweitert</translation>
     </message>
     <message>
         <source>Logging</source>
@@ -673,6 +692,10 @@
     <message>
         <source>Reset</source>
         <translation>Zurücksetzen</translation>
+    </message>
+    <message>
+        <source>Sections</source>
+        <translation>Bereiche</translation>
     </message>
 </context>
 <context>

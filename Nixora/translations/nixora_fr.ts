@@ -347,6 +347,10 @@
         <source>Delete</source>
         <translation>Supprimer</translation>
     </message>
+    <message>
+        <source>Logs</source>
+        <translation>Journaux</translation>
+    </message>
 </context>
 <context>
     <name>LoggingWindowController</name>
@@ -377,6 +381,21 @@
     <message>
         <source>Search logs</source>
         <translation>Rechercher dans les journaux</translation>
+    </message>
+</context>
+<context>
+    <name>MainIconStack</name>
+    <message>
+        <source>Files over the window</source>
+        <translation>Fichiers au-dessus de la fenêtre</translation>
+    </message>
+    <message>
+        <source>Waiting for files</source>
+        <translation>En attente de fichiers</translation>
+    </message>
+    <message>
+        <source>Files cleaned</source>
+        <translation>Fichiers nettoyés</translation>
     </message>
 </context>
 <context>
@@ -569,7 +588,7 @@
     </message>
     <message>
         <source>Download and install automatically</source>
-        <translation>Télécharger et installer automatiquement</translation>
+        <translation>Installer automatiquement</translation>
     </message>
     <message>
         <source>Don&apos;t check</source>
@@ -660,7 +679,7 @@
     </message>
     <message>
         <source>Reset to Defaults…</source>
-        <translation>Rétablir les valeurs par défaut…</translation>
+        <translation>Tout réinitialiser…</translation>
     </message>
     <message>
         <source>Reset to Default Settings</source>
@@ -673,6 +692,10 @@
     <message>
         <source>Reset</source>
         <translation>Réinitialiser</translation>
+    </message>
+    <message>
+        <source>Sections</source>
+        <translation>Sections</translation>
     </message>
 </context>
 <context>

@@ -9,7 +9,6 @@
 #include <QCoreApplication>
 #include <QTabWidget>
 #include <QTest>
-#include <QTranslator>
 
 // Each case installs one language on the application and takes it away again.
 class TranslationsTest : public QObject
@@ -18,19 +17,14 @@ class TranslationsTest : public QObject
 
     guitest::IsolatedHome m_home;
 
-    static void removeTranslators()
-    {
-        for (QTranslator* translator : qApp->findChildren<QTranslator*>()) {
-            QCoreApplication::removeTranslator(translator);
-            delete translator;
-        }
-    }
-
 private slots:
     void initTestCase() { Settings::setDomain(Settings::applicationDomain()); }
-    void cleanup() { removeTranslators(); }
+    void cleanup() { Translations::uninstall(*qApp); }
 
-    void shippedLanguages() { QCOMPARE(Translations::languages(), (QStringList{QStringLiteral("de"), QStringLiteral("fr")})); }
+    void shippedLanguages()
+    {
+        QCOMPARE(Translations::languages(), (QStringList{QStringLiteral("de"), QStringLiteral("fr")}));
+    }
 
     void languageWithoutCatalogueStaysEnglish()
     {
@@ -44,9 +38,9 @@ private slots:
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("advancedTab");
         QTest::newRow("de") << QLocale(QLocale::German, QLocale::Austria) << QStringLiteral("Dateien hierher ziehen")
-                            << QStringLiteral("Erweiterte Einstellungen");
-        QTest::newRow("fr") << QLocale(QLocale::French, QLocale::Canada) << QStringLiteral("Glissez-déposez des fichiers")
-                            << QStringLiteral("Paramètres avancés");
+                            << QStringLiteral("Erweitert");
+        QTest::newRow("fr") << QLocale(QLocale::French, QLocale::Canada)
+                            << QStringLiteral("Glissez-déposez des fichiers") << QStringLiteral("Paramètres avancés");
     }
     void windowsFollowTheLanguage()
     {
@@ -74,7 +68,7 @@ private slots:
             const QString tab = QCoreApplication::translate("SettingsDetailViewController", "Advanced Settings");
             QVERIFY2(direction.contains(edit + QStringLiteral(" -> ") + preferences + QStringLiteral(" -> ") + tab),
                      qPrintable(language + QStringLiteral(": ") + direction));
-            removeTranslators();
+            Translations::uninstall(*qApp);
         }
     }
 };

@@ -2,7 +2,9 @@
 
 #include "controls/AboutViewController.h"
 #include "controls/AckViewController.h"
+#include "controls/Appearance.h"
 #include "controls/BuildInfo.h"
+#include "controls/ContrastStyle.h"
 #include "controls/GradientCircularProgress.h"
 #include "controls/GradientCircularProgressView.h"
 #include "controls/NSBoxCustomized.h"
@@ -10,22 +12,17 @@
 #include "controls/RoundedButton.h"
 #include "engine/Settings.h"
 
+#include <QCheckBox>
 #include <QLabel>
+#include <QRadioButton>
 #include <QRegularExpression>
+#include <QStyleFactory>
 #include <QStyleOptionGroupBox>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTimeZone>
 
 namespace {
-
-QPalette darkPalette()
-{
-    QPalette palette;
-    palette.setColor(QPalette::Window, QColor(0x2b, 0x2b, 0x2e));
-    palette.setColor(QPalette::WindowText, QColor(0xe8, 0xe8, 0xea));
-    return palette;
-}
 
 bool fullyTransparent(const QImage& image)
 {
@@ -111,7 +108,7 @@ private slots:
         QCOMPARE(gradient->effectiveFill().first().second.alphaF(), 1.0F);
 
         // A switch to dark re-tints the background only; the title colours stay.
-        window.setPalette(darkPalette());
+        window.setPalette(guitest::darkPalette());
         QCOMPARE(plain->buttonBackgroundColor(), QColor::fromRgbF(0, 0, 0, 0.75F));
         QCOMPARE(plain->effectiveTextColor(), QColor(Qt::red));
         QCOMPARE(gradient->effectiveTextColor(), QColor(Qt::white));
@@ -168,6 +165,54 @@ private slots:
         const QString text = ack.textView()->toPlainText();
         for (const char* library : {"Qt 6", "Exiv2", "libvips", "qpdf", "Exempi", "Nettle", "Little CMS", "libheif"})
             QVERIFY2(text.contains(QLatin1String(library)), library);
+    }
+
+    // An empty check box and radio button, and the secondary text, stand out
+    // from the window by at least 4.5:1 in both palettes.
+    void indicatorsAndTextKeepTheirContrast_data()
+    {
+        QTest::addColumn<QPalette>("palette");
+        QPalette light;
+        light.setColor(QPalette::Window, QColor(0xef, 0xef, 0xef));
+        light.setColor(QPalette::WindowText, Qt::black);
+        light.setColor(QPalette::Base, Qt::white);
+        QTest::newRow("light") << light;
+        QTest::newRow("dark") << guitest::darkPalette();
+    }
+    void indicatorsAndTextKeepTheirContrast()
+    {
+        QFETCH(QPalette, palette);
+        ContrastStyle style(QStyleFactory::create(QStringLiteral("Fusion")));
+        const QColor window = palette.color(QPalette::Window);
+        for (const bool radio : {false, true}) {
+            std::unique_ptr<QAbstractButton> button;
+            if (radio)
+                button = std::make_unique<QRadioButton>(QStringLiteral("Remove colour profiles"));
+            else
+                button = std::make_unique<QCheckBox>(QStringLiteral("Remove colour profiles"));
+            button->setStyle(&style);
+            button->setPalette(palette);
+            button->setAutoFillBackground(true);
+            button->resize(button->sizeHint());
+            const QImage image = button->grab().toImage();
+            QStyleOptionButton option;
+            option.initFrom(button.get());
+            const QRect box = style.subElementRect(
+                radio ? QStyle::SE_RadioButtonIndicator : QStyle::SE_CheckBoxIndicator, &option, button.get());
+            qreal best = 1.0;
+            for (int y = box.top(); y <= box.bottom(); ++y)
+                for (int x = box.left(); x <= box.right(); ++x)
+                    best = std::max(best, ContrastStyle::contrastRatio(image.pixelColor(x, y), window));
+            QVERIFY2(best >= 4.5, qPrintable(QString::number(best)));
+        }
+        QWidget widget;
+        widget.setPalette(palette);
+        QColor secondary = Appearance::secondaryTextColor(&widget);
+        const qreal alpha = secondary.alphaF();
+        secondary = QColor::fromRgbF(static_cast<float>(secondary.redF() * alpha + window.redF() * (1 - alpha)),
+                                     static_cast<float>(secondary.greenF() * alpha + window.greenF() * (1 - alpha)),
+                                     static_cast<float>(secondary.blueF() * alpha + window.blueF() * (1 - alpha)));
+        QVERIFY(ContrastStyle::contrastRatio(secondary, window) >= 4.5);
     }
 };
 

@@ -4,6 +4,10 @@
 
 #include "Scene.h"
 
+#include "GuiTestSupport.h"
+#include "app/Translations.h"
+#include "controls/ContrastStyle.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -34,39 +38,11 @@ void settle(int ms)
 
 } // namespace screenshots
 
-namespace {
-
-QPalette darkPalette()
-{
-    QPalette p;
-    const QColor window(0x2b, 0x2b, 0x2e);
-    const QColor base(0x1e, 0x1e, 0x20);
-    const QColor text(0xe8, 0xe8, 0xea);
-    p.setColor(QPalette::Window, window);
-    p.setColor(QPalette::WindowText, text);
-    p.setColor(QPalette::Base, base);
-    p.setColor(QPalette::AlternateBase, window);
-    p.setColor(QPalette::ToolTipBase, window);
-    p.setColor(QPalette::ToolTipText, text);
-    p.setColor(QPalette::Text, text);
-    p.setColor(QPalette::Button, QColor(0x3a, 0x3a, 0x3e));
-    p.setColor(QPalette::ButtonText, text);
-    p.setColor(QPalette::BrightText, Qt::white);
-    p.setColor(QPalette::Highlight, QColor(0x3d, 0x7e, 0xf0));
-    p.setColor(QPalette::HighlightedText, Qt::white);
-    p.setColor(QPalette::Link, QColor(0x6a, 0xa5, 0xff));
-    p.setColor(QPalette::PlaceholderText, QColor(0x8a, 0x8a, 0x90));
-    p.setColor(QPalette::Disabled, QPalette::Text, QColor(0x70, 0x70, 0x75));
-    p.setColor(QPalette::Disabled, QPalette::WindowText, QColor(0x70, 0x70, 0x75));
-    p.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(0x70, 0x70, 0x75));
-    return p;
-}
-
-} // namespace
-
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
+    // The system language, as the application takes it (LANGUAGE=de renders German).
+    Translations::install(app);
     QTextStream err(stderr);
     if (argc < 3) {
         err << "usage: nixora_screenshots OUTDIR light|dark [FILTER]\n";
@@ -77,8 +53,8 @@ int main(int argc, char* argv[])
     const QString filter = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
     QDir().mkpath(outDir);
 
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    QApplication::setPalette(paletteName == QLatin1String("dark") ? darkPalette()
+    QApplication::setStyle(new ContrastStyle(QStyleFactory::create(QStringLiteral("Fusion"))));
+    QApplication::setPalette(paletteName == QLatin1String("dark") ? guitest::darkPalette()
                                                                   : QApplication::style()->standardPalette());
 
     const qreal scale = qEnvironmentVariableIsSet("QT_SCALE_FACTOR")

@@ -3,10 +3,12 @@
 
 #include "Scene.h"
 
+#include "app/Translations.h"
 #include "engine/Settings.h"
 #include "settings/SettingsSidebarViewController.h"
 #include "settings/SettingsWindow.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QListWidget>
 #include <QStandardPaths>
@@ -33,5 +35,12 @@ QWidget* settingsAt(int row)
 const screenshots::SceneRegistrar general(QStringLiteral("settings-general"), [] { return settingsAt(0); });
 const screenshots::SceneRegistrar advanced(QStringLiteral("settings-advanced"), [] { return settingsAt(1); });
 const screenshots::SceneRegistrar logging(QStringLiteral("settings-logging"), [] { return settingsAt(2); });
+// Texts are set when a window is made, so the catalogue is needed only then.
+const screenshots::SceneRegistrar german(QStringLiteral("settings-advanced-german"), [] {
+    Translations::install(*qApp, QLocale(QLocale::German));
+    QWidget* window = settingsAt(1);
+    Translations::uninstall(*qApp);
+    return window;
+});
 
 } // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPalette>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -18,6 +19,9 @@ public:
 private:
     QTemporaryDir m_root;
 };
+
+// The dark palette the screenshots and the contrast checks use.
+QPalette darkPalette();
 
 // Path of a file in tests/data.
 QString dataPath(const QString& relative);
