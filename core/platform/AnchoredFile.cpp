@@ -85,8 +85,9 @@ std::unique_ptr<AnchoredFile> AnchoredFile::open(const QString& path, QString* p
     // the first read) for ever.
     file->m_fd = ::openat(file->m_folderFd, file->m_name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (file->m_fd < 0) {
-        setProblem(problem, errno == ELOOP ? QStringLiteral("the name was changed into a link while it was opened")
-                                           : errnoText());
+        setProblem(problem,
+                   errno == ELOOP ? QStringLiteral("the name was changed into a link while it was opened")
+                                  : errnoText());
         return nullptr;
     }
     struct stat st

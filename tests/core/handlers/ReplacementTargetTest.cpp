@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -202,6 +203,55 @@ TEST_F(ReplacementTarget, PdfThroughAHardLinkIsCleanedInPlace)
     if (attributes) {
         EXPECT_FALSE(hasAttribute(real, "user.xdg.origin.url"));
         EXPECT_TRUE(file->lastClearedKeys().contains(QStringLiteral("Origin URL")));
+    }
+}
+
+// Through a hard link the file is overwritten in place: the result must be
+// the very bytes a plain clean gives, so a longer original leaves no tail.
+TEST_F(ReplacementTarget, HardLinkedFileComesOutAsAPlainFileDoes)
+{
+    struct Row
+    {
+        const char* data;
+        QByteArray tail;
+    };
+    // Bytes after a JPEG's end are dropped by the clean: the original is longer.
+    for (const Row& row : {Row{"images/Canon_40D.jpg", QByteArray(8192, 'T')},
+                           Row{"documents/output_with_metadata_pymupdf.pdf", QByteArray()}}) {
+        SCOPED_TRACE(row.data);
+        const QString name = QFileInfo(QString::fromLatin1(row.data)).fileName();
+        const QString plainFolder = m_dir.filePath(QStringLiteral("plain-") + name);
+        const QString linkedFolder = m_dir.filePath(QStringLiteral("linked-") + name);
+        QDir().mkpath(plainFolder);
+        QDir().mkpath(linkedFolder);
+        const QString plain = copyData(QString::fromLatin1(row.data), plainFolder);
+        const QString linked = copyData(QString::fromLatin1(row.data), linkedFolder);
+        for (const QString& path : {plain, linked}) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::Append));
+            file.write(row.tail);
+        }
+        const QString other = linkedFolder + QStringLiteral("/other-name");
+        ASSERT_EQ(::link(QFile::encodeName(linked).constData(), QFile::encodeName(other).constData()), 0);
+        const qint64 originalSize = QFileInfo(linked).size();
+
+        ASSERT_TRUE(MetaFileFactory::create(plain)->clearProperties(clearAll(), std::nullopt, QDateTime()));
+        ASSERT_TRUE(MetaFileFactory::create(linked)->clearProperties(clearAll(), std::nullopt, QDateTime()));
+
+        QByteArray expected = readAll(plain);
+        QByteArray actual = readAll(other);
+        ASSERT_LT(expected.size(), originalSize) << "the case must shrink the file to show truncation";
+        EXPECT_EQ(readAll(linked), actual);
+        if (name.endsWith(QStringLiteral(".pdf"))) {
+            // The writer gives every document a new second identifier.
+            const QRegularExpression id(QStringLiteral(R"(/ID\s*\[\s*<[0-9A-Fa-f]*>\s*<[0-9A-Fa-f]*>\s*\])"));
+            expected = QString::fromLatin1(expected).replace(id, QStringLiteral("/ID")).toLatin1();
+            actual = QString::fromLatin1(actual).replace(id, QStringLiteral("/ID")).toLatin1();
+            const auto check = run(QStringLiteral("qpdf"), {QStringLiteral("--check"), other});
+            EXPECT_EQ(check.exitCode, 0) << check.out.toStdString() << check.err.toStdString();
+        }
+        EXPECT_EQ(actual.size(), expected.size());
+        EXPECT_TRUE(actual == expected);
     }
 }
 
