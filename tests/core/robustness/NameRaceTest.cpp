@@ -179,8 +179,9 @@ TEST_P(NameRaceTest, FlippingTheNameNeverWritesThroughTheLink)
     flipper.join();
     EXPECT_EQ(readAll(m_victim), m_victimBytes);
     EXPECT_TRUE(QFileInfo(m_victim).isFile() && !QFileInfo(m_victim).isSymLink());
-    EXPECT_EQ(strayFiles(m_shared, {QStringLiteral("input.jpg"), QStringLiteral("input.pdf"), QStringLiteral("fresh"),
-                                    QStringLiteral("link"), QStringLiteral("second-name")}),
+    EXPECT_EQ(strayFiles(m_shared,
+                         {QStringLiteral("input.jpg"), QStringLiteral("input.pdf"), QStringLiteral("fresh"),
+                          QStringLiteral("link"), QStringLiteral("second-name")}),
               QStringList());
     RecordProperty("rounds", rounds);
     RecordProperty("cleaned", cleaned);
@@ -215,7 +216,8 @@ INSTANTIATE_TEST_SUITE_P(Inputs, NameRaceTest,
                                            Case{"documents/output_with_metadata_pymupdf.pdf", true}),
                          [](const ::testing::TestParamInfo<Case>& param) {
                              const bool pdf = QString::fromLatin1(param.param.data).endsWith(QStringLiteral(".pdf"));
-                             return std::string(pdf ? "Pdf" : "Jpeg") + (param.param.hardLinked ? "HardLinked" : "Plain");
+                             return std::string(pdf ? "Pdf" : "Jpeg")
+                                 + (param.param.hardLinked ? "HardLinked" : "Plain");
                          });
 
 // A cleaned file put into an output folder replaces whatever appeared at its
