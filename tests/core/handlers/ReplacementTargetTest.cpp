@@ -22,13 +22,6 @@ using namespace testsupport;
 
 namespace {
 
-CleaningInfo clearAll()
-{
-    CleaningInfo info;
-    info.clearAllProperties = info.clearGPSInfo = info.clearXMPInfo = info.clearCustomProperties = true;
-    return info;
-}
-
 bool setAttribute(const QString& path, const char* name, const QByteArray& value)
 {
     return ::setxattr(QFile::encodeName(path).constData(), name, value.constData(), size_t(value.size()), 0) == 0;
@@ -111,7 +104,7 @@ TEST_F(ReplacementTarget, LinksAreFollowedAndTheFileKeepsItsIdentity)
         }
 
         auto file = MetaFileFactory::create(named);
-        ASSERT_TRUE(file->clearProperties(clearAll(), std::nullopt, QDateTime::currentDateTime()));
+        ASSERT_TRUE(file->clearProperties(clearEverything(), std::nullopt, QDateTime::currentDateTime()));
         const QStringList cleared = file->lastClearedKeys();
         EXPECT_TRUE(cleared.contains(QStringLiteral("Origin URL"))) << cleared.join(QLatin1Char(',')).toStdString();
         EXPECT_TRUE(cleared.contains(QStringLiteral("Referrer URL")));
@@ -148,7 +141,7 @@ TEST_F(ReplacementTarget, AnOriginAttributeAloneIsWorthACleanOnlyOnClearAll)
     }
     // A GPS-only clean of a file without GPS changes nothing, attribute included.
     auto first = MetaFileFactory::create(path);
-    ASSERT_TRUE(first->clearProperties(clearAll(), std::nullopt, QDateTime::currentDateTime()));
+    ASSERT_TRUE(first->clearProperties(clearEverything(), std::nullopt, QDateTime::currentDateTime()));
     ASSERT_TRUE(setAttribute(path, "user.xdg.origin.url", "https://example.org/a.jpg"));
     const QByteArray cleaned = readAll(path);
     CleaningInfo gps;
@@ -158,7 +151,7 @@ TEST_F(ReplacementTarget, AnOriginAttributeAloneIsWorthACleanOnlyOnClearAll)
     EXPECT_TRUE(hasAttribute(path, "user.xdg.origin.url"));
     // Clear-all of the same file: the attribute is all there is, and it goes.
     auto third = MetaFileFactory::create(path);
-    EXPECT_TRUE(third->clearProperties(clearAll(), std::nullopt, QDateTime::currentDateTime()));
+    EXPECT_TRUE(third->clearProperties(clearEverything(), std::nullopt, QDateTime::currentDateTime()));
     EXPECT_TRUE(third->lastClearedKeys().contains(QStringLiteral("Origin URL")));
     EXPECT_FALSE(hasAttribute(path, "user.xdg.origin.url"));
     EXPECT_TRUE(samePixels(cleaned, readAll(path)));
@@ -179,7 +172,7 @@ TEST_F(ReplacementTarget, HardLinkedFileThatCannotBeOverwrittenStaysWhole)
         ~Unlock() { run(QStringLiteral("chattr"), {QStringLiteral("-i"), path}); }
     } unlock{real};
     auto file = MetaFileFactory::create(other);
-    EXPECT_FALSE(file->clearProperties(clearAll(), std::nullopt, QDateTime::currentDateTime()));
+    EXPECT_FALSE(file->clearProperties(clearEverything(), std::nullopt, QDateTime::currentDateTime()));
     EXPECT_TRUE(file->lastCleanFailed());
     EXPECT_EQ(readAll(real), before);
     EXPECT_EQ(readAll(other), before);
@@ -196,7 +189,7 @@ TEST_F(ReplacementTarget, PdfThroughAHardLinkIsCleanedInPlace)
     const bool attributes = setAttribute(real, "user.xdg.origin.url", "https://example.org/a.pdf");
     const ino_t inode = statOf(real).st_ino;
     auto file = MetaFileFactory::create(other);
-    ASSERT_TRUE(file->clearProperties(clearAll(), std::nullopt, QDateTime::currentDateTime()));
+    ASSERT_TRUE(file->clearProperties(clearEverything(), std::nullopt, QDateTime::currentDateTime()));
     EXPECT_EQ(statOf(real).st_ino, inode);
     EXPECT_EQ(statOf(other).st_ino, inode);
     EXPECT_FALSE(exiftoolFields(real).contains(QStringLiteral("PDF:Creator")));
@@ -235,8 +228,8 @@ TEST_F(ReplacementTarget, HardLinkedFileComesOutAsAPlainFileDoes)
         ASSERT_EQ(::link(QFile::encodeName(linked).constData(), QFile::encodeName(other).constData()), 0);
         const qint64 originalSize = QFileInfo(linked).size();
 
-        ASSERT_TRUE(MetaFileFactory::create(plain)->clearProperties(clearAll(), std::nullopt, QDateTime()));
-        ASSERT_TRUE(MetaFileFactory::create(linked)->clearProperties(clearAll(), std::nullopt, QDateTime()));
+        ASSERT_TRUE(MetaFileFactory::create(plain)->clearProperties(clearEverything(), std::nullopt, QDateTime()));
+        ASSERT_TRUE(MetaFileFactory::create(linked)->clearProperties(clearEverything(), std::nullopt, QDateTime()));
 
         QByteArray expected = readAll(plain);
         QByteArray actual = readAll(other);

@@ -28,27 +28,9 @@ using namespace testsupport;
 
 namespace {
 
-CleaningInfo clearAll()
-{
-    CleaningInfo info;
-    info.clearAllProperties = info.clearGPSInfo = info.clearXMPInfo = info.clearCustomProperties = true;
-    return info;
-}
-
 QByteArray native(const QString& path)
 {
     return QFile::encodeName(path);
-}
-
-// Everything in `folder` whose name is not in `expected` (hidden files too).
-QStringList strayFiles(const QString& folder, const QStringList& expected)
-{
-    QStringList stray;
-    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-        if (!expected.contains(name))
-            stray.append(name);
-    }
-    return stray;
 }
 
 struct Case
@@ -117,7 +99,7 @@ protected:
         bool failed = false;
         const QString log = captureStdout([&] {
             const auto file = MetaFileFactory::create(m_input);
-            cleaned = file->clearProperties(clearAll(), std::nullopt, QDateTime::currentDateTime());
+            cleaned = file->clearProperties(clearEverything(), std::nullopt, QDateTime::currentDateTime());
             failed = file->lastCleanFailed();
             if (cleaned) {
                 EXPECT_FALSE(file->lastClearedKeys().isEmpty());
@@ -240,7 +222,7 @@ TEST(OutputFolderRace, ALinkPlantedAtTheOutputNameIsReplacedNotFollowed)
             (void)::symlink(native(victim).constData(), native(out + QLatin1Char('/') + name).constData());
         });
         const auto file = MetaFileFactory::create(input);
-        const bool cleaned = file->clearProperties(clearAll(), out, QDateTime::currentDateTime());
+        const bool cleaned = file->clearProperties(clearEverything(), out, QDateTime::currentDateTime());
         FaultInjection::onReach(FaultInjection::Point::Replace, {});
         EXPECT_TRUE(cleaned);
         EXPECT_EQ(readAll(victim), victimBytes);
