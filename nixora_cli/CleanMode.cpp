@@ -79,7 +79,8 @@ bool CleanMode::cleanFile(const QString& path) const
     const std::optional<QString> problem = InputAccess::problem(path);
     if (problem)
         StandardOutput::error(path + QStringLiteral(": cannot read the file: ") + *problem);
-    if (m_backup)
+    // Nothing is copied from an input that is not read: a FIFO would hold the copy for ever.
+    if (m_backup && !problem)
         makeBackup(path);
     const std::unique_ptr<MetaFile> file = MetaFileFactory::create(path);
     // Of the content the file object read and is about to clean.

@@ -1,29 +1,26 @@
 #include "InputAccess.h"
 
-#include <QFile>
-
-#include <cerrno>
-#include <cstring>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "model/MetaFile.h"
+#include "platform/AnchoredFile.h"
+#include "platform/ResourceLimits.h"
 
 std::optional<QString> InputAccess::problem(const QString& path)
 {
-    const QByteArray native = QFile::encodeName(path);
-    struct stat st
-    {
-    };
-    if (::stat(native.constData(), &st) != 0)
-        return QString::fromLocal8Bit(std::strerror(errno));
-    if (S_ISDIR(st.st_mode))
-        return QStringLiteral("a folder, not a file");
-    if (!S_ISREG(st.st_mode))
-        return QStringLiteral("not a regular file");
-    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return QString::fromLocal8Bit(std::strerror(errno));
-    ::close(fd);
+    // Opened the way the cleaning opens it: without blocking, so that a FIFO
+    // or a device is refused at once, and sized before anything is read.
+    AnchoredFile::SizeCheck sizeCheck = nullptr;
+    switch (MetaFile::typeForName(path)) {
+    case MetaFileType::Image:
+        sizeCheck = &ResourceLimits::checkImageFileSize;
+        break;
+    case MetaFileType::PDF:
+        sizeCheck = &ResourceLimits::checkPdfFileSize;
+        break;
+    default:
+        break;
+    }
+    QString problem;
+    if (!AnchoredFile::open(path, &problem, sizeCheck))
+        return problem;
     return std::nullopt;
 }

@@ -9,7 +9,8 @@
 class InputAccess
 {
 public:
-    // None when `path` is a regular file that opens for reading; otherwise
-    // a short reason ("no such file", "a folder", "permission denied", ...).
+    // None when `path` is a regular file that opens for reading and is not
+    // beyond the size its handler cleans; otherwise a short reason ("no such
+    // file", "a folder", "not a regular file", "permission denied", ...).
     static std::optional<QString> problem(const QString& path);
 };

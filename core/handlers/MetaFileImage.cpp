@@ -3,7 +3,7 @@
 #include "diagnostics/Logger.h"
 #include "model/HumanReadableTool.h"
 #include "model/MetaDictProperty.h"
-#include "platform/FaultInjection.h"
+#include "platform/AnchoredFile.h"
 #include "platform/Hasher.h"
 #include "platform/HeifBoxRewriter.h"
 #include "platform/ImageLeftoverProbe.h"
@@ -11,11 +11,12 @@
 #include "platform/ImageWriter.h"
 #include "platform/OriginAttributes.h"
 #include "platform/ResourceLimits.h"
-#include "platform/SafeFileReplacer.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <unistd.h>
 
 namespace {
 
@@ -39,7 +40,7 @@ MetaFileImage::MetaFileImage(const QString& path)
 
 MetaFileImage::MetaFileImage(const QString& path, const QByteArray& bytes)
     : MetaFile(path, QString())
-    , m_snapshot(Snapshot{bytes, std::nullopt, {}})
+    , m_snapshot(Snapshot{bytes, std::nullopt, nullptr, {}})
     , m_hashPending(false)
 {
 }
@@ -67,8 +68,15 @@ const QByteArray* MetaFileImage::currentBytes()
     // Content not on the disk is what it is.
     if (m_snapshot && !m_snapshot->identity)
         return &m_snapshot->bytes;
-    const auto identity = FileIdentity::of(m_fileUrl);
-    if (!identity || !identity->isRegularFile()) {
+    // The name is looked up here and nowhere else: what is read, compared
+    // and replaced is the file found now, held open.
+    QString problem;
+    std::shared_ptr<const AnchoredFile> file = AnchoredFile::open(m_fileUrl, &problem,
+                                                                  &ResourceLimits::checkImageFileSize);
+    const auto identity = file ? FileIdentity::ofDescriptor(file->fd()) : std::nullopt;
+    m_tooLarge = file && ResourceLimits::checkImageFileSize(file->size());
+    if (!identity) {
+        m_tooLarge = m_tooLarge || ResourceLimits::checkImageFileSize(m_size);
         m_snapshot.reset();
         return nullptr;
     }
@@ -76,17 +84,11 @@ const QByteArray* MetaFileImage::currentBytes()
         return &m_snapshot->bytes;
     m_snapshot.reset();
     m_source.reset();
-    if (ResourceLimits::checkImageFileSize(identity->size()))
-        return nullptr;
-    QFile file(m_fileUrl);
-    if (FaultInjection::fail(FaultInjection::Point::Read) || !file.open(QIODevice::ReadOnly))
-        return nullptr;
-    QByteArray bytes = file.readAll();
+    std::optional<QByteArray> bytes = file->readAll();
     // Bytes that changed while they were read describe no state of the file.
-    if (file.error() != QFileDevice::NoError || bytes.size() != identity->size()
-        || FileIdentity::ofDescriptor(file.handle()) != identity)
+    if (!bytes || bytes->size() != identity->size() || FileIdentity::ofDescriptor(file->fd()) != identity)
         return nullptr;
-    m_snapshot = Snapshot{std::move(bytes), identity, {}};
+    m_snapshot = Snapshot{std::move(*bytes), identity, std::move(file), {}};
     return &m_snapshot->bytes;
 }
 
@@ -112,18 +114,36 @@ std::optional<QList<QString>> MetaFileImage::digests(const QList<Hasher::Kind>& 
     // did not take in (too large, unreadable) is streamed.
     if (m_snapshot && currentBytes())
         return digestsOfSnapshot(kinds);
+    if (m_tooLarge || ResourceLimits::checkImageFileSize(m_size))
+        return std::nullopt;
     return MetaFile::digests(kinds);
 }
 
-void MetaFileImage::rememberWritten(const QString& path, const QByteArray& bytes)
+void MetaFileImage::rememberWritten(const std::optional<FileIdentity>& written, const QByteArray& bytes)
 {
-    const auto identity = FileIdentity::of(path);
-    if (!identity || !identity->isRegularFile() || identity->size() != bytes.size()) {
+    // Kept only when the name now leads to the very file that was written.
+    std::shared_ptr<const AnchoredFile> file = AnchoredFile::open(m_fileUrl);
+    const auto identity = file ? FileIdentity::ofDescriptor(file->fd()) : std::nullopt;
+    if (!identity || !written || *identity != *written || identity->size() != bytes.size()) {
         m_snapshot.reset();
         return;
     }
     m_source.reset();
-    m_snapshot = Snapshot{bytes, identity, {}};
+    m_snapshot = Snapshot{bytes, identity, std::move(file), {}};
+}
+
+SafeFileReplacer::Prepared MetaFileImage::prepareOutput(const std::shared_ptr<const AnchoredFile>& file,
+                                                        const std::optional<QString>& outputFolderUrl,
+                                                        const QString& name, const QByteArray& bytes,
+                                                        const QByteArrayList& dropped)
+{
+    if (!outputFolderUrl)
+        return SafeFileReplacer::prepare(file, bytes, dropped);
+    const int folder = AnchoredFile::openFolder(*outputFolderUrl);
+    SafeFileReplacer::Prepared prepared = SafeFileReplacer::prepareIn(folder, name, file, bytes, dropped);
+    if (folder >= 0)
+        ::close(folder);
+    return prepared;
 }
 
 void MetaFileImage::load()
@@ -133,8 +153,10 @@ void MetaFileImage::load()
         m_hashPending = false;
         // The digest of the bytes just parsed; streamed from the file when
         // they could not be taken in.
-        m_hash = m_snapshot && m_snapshot->identity ? digestsOfSnapshot({Hasher::Kind::md5}).front()
-                                                    : Hasher::md5(m_fileUrl).value_or(QString());
+        if (m_snapshot && m_snapshot->identity)
+            m_hash = digestsOfSnapshot({Hasher::Kind::md5}).front();
+        else if (!m_tooLarge && !ResourceLimits::checkImageFileSize(m_size))
+            m_hash = Hasher::md5(m_fileUrl).value_or(QString());
     }
 }
 
@@ -245,7 +267,9 @@ bool MetaFileImage::clearProperties(const CleaningInfo& info, const std::optiona
             leftovers = ImageLeftoverProbe::find(*bytes);
     }
     // Where the file was downloaded from goes too.
-    const QByteArrayList origin = info.clearAllProperties ? OriginAttributes::present(m_fileUrl) : QByteArrayList();
+    const std::shared_ptr<const AnchoredFile> input = m_snapshot ? m_snapshot->file : nullptr;
+    const QByteArrayList origin = info.clearAllProperties && input ? OriginAttributes::present(input->fd())
+                                                                   : QByteArrayList();
     if (!matched && leftovers.isEmpty() && origin.isEmpty()) {
         logger().warning(QStringLiteral("-> ") + m_fileUrl + QStringLiteral(": No change (no EXIF property found)"));
         return false;
@@ -258,14 +282,13 @@ bool MetaFileImage::clearProperties(const CleaningInfo& info, const std::optiona
         m_lastCleanFailed = true;
         return false;
     }
-    if (!loadedFrom || !m_snapshot || m_snapshot->identity != loadedFrom)
+    if (!loadedFrom || !m_snapshot || m_snapshot->identity != loadedFrom || m_snapshot->file != input)
         return changedMeanwhile();
     const QByteArray cleanedBytes = *cleaned;
     const QString destination = outputFolderUrl ? joined(*outputFolderUrl, name) : m_fileUrl;
     // Written next to the destination already, so that the disk takes it in
     // while the copy is compared; put in place below, or removed unused.
-    SafeFileReplacer::Prepared replacement = SafeFileReplacer::prepare(destination, cleanedBytes, m_fileUrl, true,
-                                                                       origin);
+    SafeFileReplacer::Prepared replacement = prepareOutput(input, outputFolderUrl, name, cleanedBytes, origin);
 
     load();
 
@@ -295,7 +318,7 @@ bool MetaFileImage::clearProperties(const CleaningInfo& info, const std::optiona
         return true;
 
     QString error;
-    if (FileIdentity::of(m_fileUrl) != loadedFrom)
+    if (FileIdentity::ofDescriptor(input->fd()) != loadedFrom)
         return changedMeanwhile();
     // Renamed over the destination in one step: the input stays whole until
     // its replacement is complete.
@@ -309,7 +332,7 @@ bool MetaFileImage::clearProperties(const CleaningInfo& info, const std::optiona
     }
     m_lastOutputFileUrl = destination;
     if (!outputFolderUrl) {
-        rememberWritten(destination, cleanedBytes);
+        rememberWritten(replacement.written(), cleanedBytes);
         // The same bytes the copy's object parsed and digested already.
         if (m_snapshot && copy->m_snapshot && copy->m_snapshot->bytes == cleanedBytes) {
             m_source = std::move(copy->m_source);
@@ -401,12 +424,14 @@ bool MetaFileImage::writeChanges(const CleaningInfo& info, const std::optional<Q
         return false;
     const QString target = outputFolderUrl ? joined(*outputFolderUrl, outputFilename) : m_fileUrl;
     QString error;
-    if (!SafeFileReplacer::replace(target, *result, &error, m_fileUrl)) {
+    SafeFileReplacer::Prepared replacement = prepareOutput(m_snapshot ? m_snapshot->file : nullptr, outputFolderUrl,
+                                                           outputFilename, *result, {});
+    if (!replacement.commit(&error)) {
         logger().error(QStringLiteral("-> Error saving edited image for ") + m_fileUrl + QStringLiteral(": ") + error);
         return false;
     }
     if (!outputFolderUrl)
-        rememberWritten(target, *result);
+        rememberWritten(replacement.written(), *result);
     m_lastOutputFileUrl = target;
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include "model/MetaFile.h"
 #include "platform/FileIdentity.h"
+#include "platform/SafeFileReplacer.h"
 
 #include <QByteArray>
 #include <QVariantMap>
@@ -10,6 +11,7 @@
 #include <memory>
 #include <optional>
 
+class AnchoredFile;
 class ImageSource;
 
 // The handler of image files: one "Image #i" node per image, cleaning through
@@ -56,12 +58,20 @@ private:
         // The file as it was when the bytes were read from it or written to
         // it; none for content not (yet) on the disk.
         std::optional<FileIdentity> identity;
+        // The file they were read from, held open: what a clean replaces.
+        std::shared_ptr<const AnchoredFile> file;
         std::map<Hasher::Kind, QString> digests;
     };
     // The file's bytes, read again only when the file changed since the last read.
     const QByteArray* currentBytes();
     QList<QString> digestsOfSnapshot(const QList<Hasher::Kind>& kinds);
-    void rememberWritten(const QString& path, const QByteArray& bytes);
+    void rememberWritten(const std::optional<FileIdentity>& written, const QByteArray& bytes);
+    // Puts `bytes` in place of the file that `file` is (none: into
+    // `outputFolderUrl` as `name`), prepared for commit(); carries over
+    // attributes but `dropped`.
+    static SafeFileReplacer::Prepared prepareOutput(const std::shared_ptr<const AnchoredFile>& file,
+                                                    const std::optional<QString>& outputFolderUrl, const QString& name,
+                                                    const QByteArray& bytes, const QByteArrayList& dropped);
 
     std::optional<QVariantMap> m_sourceProperties;
     int m_count = 0;
@@ -72,4 +82,6 @@ private:
     std::optional<FileIdentity> m_loadedFrom;
     // The construction digest is taken from the first load's bytes.
     bool m_hashPending = true;
+    // The file is beyond the size limit: neither read nor digested.
+    bool m_tooLarge = false;
 };

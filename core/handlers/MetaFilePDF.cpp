@@ -2,20 +2,18 @@
 
 #include "diagnostics/Logger.h"
 #include "handlers/MetaFileFactory.h"
+#include "platform/AnchoredFile.h"
+#include "platform/Hasher.h"
 #include "platform/OriginAttributes.h"
 #include "platform/PdfDocument.h"
+#include "platform/ResourceLimits.h"
 #include "platform/SafeFileReplacer.h"
-#include "platform/TemporaryFileSweeper.h"
 #include "platform/XmpEraser.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 
-#include <cstdio>
-
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -26,12 +24,12 @@ const Logger& logger()
     return instance;
 }
 
-// The document at `path`, or none with why it cannot be opened in `problem`.
-std::unique_ptr<PdfDocument> openDocument(const QString& path, QString& problem)
+// The document at `path` (or open as `file`), or none with why it cannot be opened in `problem`.
+template <typename Source> std::unique_ptr<PdfDocument> openDocument(const Source& source, QString& problem)
 {
     PdfDocument::OpenFailure failure = PdfDocument::OpenFailure::NotReadable;
     QString reason;
-    auto document = PdfDocument::open(path, &failure, &reason);
+    auto document = PdfDocument::open(source, &failure, &reason);
     if (!document)
         problem = failure == PdfDocument::OpenFailure::NeedsPassword
             ? QStringLiteral("the document is protected by a password")
@@ -55,10 +53,18 @@ QVariantMap filteredAttributes(const QVariantMap& attributes, const CleaningInfo
     return kept;
 }
 
+// A document beyond the size limit is not read, not even for its digest.
+QString constructionHash(const QString& path)
+{
+    if (ResourceLimits::checkPdfFileSize(QFileInfo(path).size()))
+        return QString();
+    return Hasher::md5(path).value_or(QString());
+}
+
 } // namespace
 
 MetaFilePDF::MetaFilePDF(const QString& path)
-    : MetaFile(path)
+    : MetaFile(path, constructionHash(path))
 {
 }
 
@@ -92,16 +98,15 @@ bool MetaFilePDF::clearProperties(const CleaningInfo& info, const std::optional<
     };
 
     const QString name = outputFileName(outputFolderUrl, date);
-    QString target = outputFolderUrl ? QDir(*outputFolderUrl).filePath(name) : m_fileUrl;
-    // Replacing a link in place would turn it into a file; replace what it points to.
-    if (!outputFolderUrl && QFileInfo(target).isSymLink())
-        target = QFileInfo(target).canonicalFilePath();
 
-    // The document is read from the input and written to a new file next to
-    // the target, which then replaces it: a failure leaves the input (and the
-    // target) as they were.
+    // The name is looked up once: the document is read from the file found
+    // there, and the result replaces that very file, in its folder.
     QString problem;
-    auto document = openDocument(m_fileUrl, problem);
+    const std::shared_ptr<const AnchoredFile> input = AnchoredFile::open(m_fileUrl, &problem,
+                                                                         &ResourceLimits::checkPdfFileSize);
+    if (!input)
+        return fail(QStringLiteral("%1: not cleaned, %2").arg(m_fileName, problem));
+    auto document = openDocument(*input, problem);
     if (!document)
         return fail(QStringLiteral("%1: not cleaned, %2").arg(m_fileName, problem));
 
@@ -115,28 +120,40 @@ bool MetaFilePDF::clearProperties(const CleaningInfo& info, const std::optional<
     if (!document->removeXmpMetadataStreams(&reason))
         return fail(QStringLiteral("%1: not cleaned, the page tree cannot be read (%2)").arg(m_fileName, reason));
 
-    const QFileInfo targetInfo(target);
-    TemporaryFileSweeper::sweep(targetInfo.absolutePath());
-    QTemporaryFile temp(QFile::decodeName(TemporaryFileSweeper::temporaryPattern(
-        QFile::encodeName(targetInfo.absolutePath()), QFile::encodeName(targetInfo.fileName()))));
-    if (!temp.open())
-        return fail(QStringLiteral("%1: not cleaned, cannot write in %2").arg(m_fileName, targetInfo.absolutePath()));
-    temp.close();
-    if (!document->write(temp.fileName(), &reason))
+    // Attributes kept but the ones that tell where the document came from.
+    const QByteArrayList origin = info.clearAllProperties ? OriginAttributes::present(input->fd()) : QByteArrayList();
+    // The new document goes to a new file next to the target, which then
+    // replaces it: a failure leaves the input (and the target) as they were.
+    SafeFileReplacer::Prepared replacement;
+    // A link named as the input stays a link: what it leads to is replaced.
+    QString target = QFileInfo(m_fileUrl).isSymLink() ? input->path() : m_fileUrl;
+    if (outputFolderUrl) {
+        const int folder = AnchoredFile::openFolder(*outputFolderUrl, &problem);
+        if (folder < 0)
+            return fail(
+                QStringLiteral("%1: not cleaned, cannot write in %2 (%3)").arg(m_fileName, *outputFolderUrl, problem));
+        replacement = SafeFileReplacer::prepareIn(folder, name, input, QByteArray(), origin);
+        ::close(folder);
+        target = QDir(*outputFolderUrl).filePath(name);
+    } else {
+        replacement = SafeFileReplacer::prepare(input, QByteArray(), origin);
+    }
+    QString error;
+    if (replacement.fd() < 0) {
+        replacement.commit(&error);
+        return fail(QStringLiteral("%1: not cleaned, cannot write next to %2 (%3)").arg(m_fileName, target, error));
+    }
+    if (!document->write(replacement.fd(), &reason))
         return fail(QStringLiteral("%1: not cleaned, writing failed (%2)").arg(m_fileName, reason));
     document.reset();
 
     // Whatever packet is still in the written document (an uncompressed one
-    // outside the catalog and the pages) is emptied too.
-    eraseAllXMP(temp.fileName());
+    // outside the catalog and the pages) is emptied too, through the
+    // temporary's descriptor: its name is in a folder others may write.
+    eraseAllXMP(AnchoredFile::descriptorPath(replacement.fd()));
 
-    // Links followed, hard links written in place, attributes kept but the
-    // ones that tell where the document came from.
-    const QString attributeSource = QFileInfo::exists(target) ? target : m_fileUrl;
-    const QByteArrayList origin = info.clearAllProperties ? OriginAttributes::present(attributeSource)
-                                                          : QByteArrayList();
-    QString error;
-    if (!SafeFileReplacer::move(temp.fileName(), target, &error, attributeSource, origin))
+    // Hard links written in place.
+    if (!replacement.commit(&error))
         return fail(QStringLiteral("%1: not cleaned, cannot replace %2 (%3)").arg(m_fileName, target, error));
 
     load();

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cerrno>
 #include <mutex>
+#include <utility>
 
 namespace {
 
@@ -13,6 +14,9 @@ int armedError = 0;
 int toSkip = 0;
 int toFail = 0;
 int reachedCount = 0;
+std::atomic<bool> acting{false};
+FaultInjection::Point actionPoint = FaultInjection::Point::Resolve;
+std::function<void()> action;
 
 } // namespace
 
@@ -57,4 +61,26 @@ bool FaultInjection::fail(Point point)
         --toFail;
     errno = armedError;
     return true;
+}
+
+void FaultInjection::onReach(Point point, std::function<void()> newAction)
+{
+    std::lock_guard lock(mutex);
+    actionPoint = point;
+    action = std::move(newAction);
+    acting.store(bool(action), std::memory_order_relaxed);
+}
+
+void FaultInjection::perform(Point point)
+{
+    if (!acting.load(std::memory_order_relaxed))
+        return;
+    std::function<void()> toRun;
+    {
+        std::lock_guard lock(mutex);
+        if (point != actionPoint || !action)
+            return;
+        toRun = action;
+    }
+    toRun();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 // Failures on demand at the points where the write path meets the system, so
 // that tests can prove a failure there leaves the input whole. Inert unless a
 // test in the same process arms it: there is no environment variable, file
@@ -14,6 +16,8 @@ public:
         Write, // writing the new content
         Fsync, // flushing it to the disk
         Rename, // putting it in place
+        Resolve, // between looking a name up and opening what it leads to
+        Replace, // between checking that a name still leads to the input and replacing it
     };
 
     // The next calls at `point` fail with `errorNumber` after `skip` calls
@@ -25,4 +29,10 @@ public:
 
     // The hook: true (and errno set) when this call must fail.
     static bool fail(Point point);
+
+    // Runs `action` every time `point` is reached, until cleared with an
+    // empty one: a test changes the file system at the worst moment.
+    static void onReach(Point point, std::function<void()> action);
+    // The hook for onReach().
+    static void perform(Point point);
 };

@@ -16,6 +16,10 @@
 #include <map>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 constexpr qint64 kDefaultChunkSize = 4096;
@@ -137,9 +141,21 @@ std::optional<QList<QString>> Hasher::hashesOfFile(const QString& path, const QL
         if (!algorithmFor(kind))
             return std::nullopt;
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+    // Without blocking, and regular files only: a FIFO or a device would
+    // hold the open or the reading for ever.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
         return std::nullopt;
+    struct stat st
+    {
+    };
+    const int flags = ::fcntl(fd, F_GETFL);
+    QFile file;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0
+        || !file.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return std::nullopt;
+    }
 
     // Before the identity is taken, so that the times are compared with a
     // moment no later than the reading.

@@ -9,14 +9,15 @@
 
 namespace {
 
-QByteArrayList listOf(const QByteArray& path)
+// `list` is listxattr or flistxattr bound to one file.
+template <typename List> QByteArrayList listOf(List list)
 {
     QByteArrayList names;
-    ssize_t size = ::listxattr(path.constData(), nullptr, 0);
+    ssize_t size = list(nullptr, 0);
     if (size <= 0)
         return names;
     std::vector<char> buffer(static_cast<size_t>(size) + 256);
-    size = ::listxattr(path.constData(), buffer.data(), buffer.size());
+    size = list(buffer.data(), buffer.size());
     if (size <= 0)
         return names;
     for (const QByteArray& name : QByteArray(buffer.data(), size).split('\0')) {
@@ -24,6 +25,26 @@ QByteArrayList listOf(const QByteArray& path)
             names.append(name);
     }
     return names;
+}
+
+QByteArrayList listOf(const QByteArray& path)
+{
+    return listOf([&](char* buffer, size_t size) { return ::listxattr(path.constData(), buffer, size); });
+}
+
+QByteArrayList listOf(int fd)
+{
+    return listOf([&](char* buffer, size_t size) { return ::flistxattr(fd, buffer, size); });
+}
+
+QByteArrayList originOf(const QByteArrayList& names)
+{
+    QByteArrayList origin;
+    for (const QByteArray& name : names) {
+        if (OriginAttributes::isOrigin(name))
+            origin.append(name);
+    }
+    return origin;
 }
 
 } // namespace
@@ -36,12 +57,12 @@ bool OriginAttributes::isOrigin(const QByteArray& name)
 
 QByteArrayList OriginAttributes::present(const QString& path)
 {
-    QByteArrayList origin;
-    for (const QByteArray& name : listOf(QFile::encodeName(path))) {
-        if (isOrigin(name))
-            origin.append(name);
-    }
-    return origin;
+    return originOf(listOf(QFile::encodeName(path)));
+}
+
+QByteArrayList OriginAttributes::present(int fd)
+{
+    return originOf(listOf(fd));
 }
 
 QString OriginAttributes::displayName(const QByteArray& name)
@@ -65,17 +86,16 @@ QString OriginAttributes::displayName(const QByteArray& name)
     return QStringLiteral("Origin Attribute ") + QString::fromUtf8(name);
 }
 
-void OriginAttributes::copyTo(const QString& path, int fd, const QByteArrayList& skipped)
+void OriginAttributes::copyTo(int fromFd, int fd, const QByteArrayList& skipped)
 {
-    const QByteArray native = QFile::encodeName(path);
-    for (const QByteArray& name : listOf(native)) {
+    for (const QByteArray& name : listOf(fromFd)) {
         if (skipped.contains(name))
             continue;
-        ssize_t size = ::getxattr(native.constData(), name.constData(), nullptr, 0);
+        ssize_t size = ::fgetxattr(fromFd, name.constData(), nullptr, 0);
         if (size < 0)
             continue;
         std::vector<char> value(static_cast<size_t>(size) + 1);
-        size = ::getxattr(native.constData(), name.constData(), value.data(), value.size());
+        size = ::fgetxattr(fromFd, name.constData(), value.data(), value.size());
         if (size >= 0)
             (void)::fsetxattr(fd, name.constData(), value.data(), static_cast<size_t>(size), 0);
     }

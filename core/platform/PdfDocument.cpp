@@ -1,5 +1,6 @@
 #include "platform/PdfDocument.h"
 
+#include "platform/AnchoredFile.h"
 #include "platform/ResourceLimits.h"
 
 #include <qpdf/QPDF.hh>
@@ -13,8 +14,17 @@
 #include <QFileInfo>
 #include <QTimeZone>
 
+#include <cstdio>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <exception>
+#include <functional>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -184,9 +194,12 @@ PdfDocument::PdfDocument(std::unique_ptr<Impl> impl)
 
 PdfDocument::~PdfDocument() = default;
 
-std::unique_ptr<PdfDocument> PdfDocument::open(const QString& path, OpenFailure* failure, QString* reason)
+// A document of `size` bytes read by `process`; none with the failure's kind and reason.
+static std::unique_ptr<PdfDocument::Impl> processed(qint64 size, const std::function<void(QPDF&)>& process,
+                                                    PdfDocument::OpenFailure* failure, QString* reason)
 {
-    auto fail = [&](OpenFailure kind, const QString& why) -> std::unique_ptr<PdfDocument> {
+    using OpenFailure = PdfDocument::OpenFailure;
+    auto fail = [&](OpenFailure kind, const QString& why) -> std::unique_ptr<PdfDocument::Impl> {
         if (failure)
             *failure = kind;
         if (reason)
@@ -194,21 +207,20 @@ std::unique_ptr<PdfDocument> PdfDocument::open(const QString& path, OpenFailure*
         return nullptr;
     };
     try {
-        auto impl = std::make_unique<Impl>();
+        auto impl = std::make_unique<PdfDocument::Impl>();
         impl->pdf = QPDF::create();
         impl->pdf->setSuppressWarnings(true);
+        if (const auto tooLarge = ResourceLimits::checkPdfFileSize(size))
+            return fail(OpenFailure::NotReadable, *tooLarge);
         // The empty user password only: a document that needs a real one is
         // left alone rather than decrypted.
-        const QByteArray fileName = QFile::encodeName(path);
-        if (const auto tooLarge = ResourceLimits::checkPdfFileSize(QFileInfo(path).size()))
-            return fail(OpenFailure::NotReadable, *tooLarge);
-        impl->pdf->processFile(fileName.constData(), "");
+        process(*impl->pdf);
         if (const auto tooMany = ResourceLimits::checkPdfObjects(declaredObjectCount(*impl->pdf)))
             return fail(OpenFailure::NotReadable, *tooMany);
         // Reading the trailer and the information dictionary up front means
         // a damaged file fails here, not halfway through a later step.
         impl->info();
-        return std::unique_ptr<PdfDocument>(new PdfDocument(std::move(impl)));
+        return impl;
     } catch (const QPDFExc& e) {
         if (e.getErrorCode() == qpdf_e_password)
             return fail(OpenFailure::NeedsPassword, QStringLiteral("the document needs a password"));
@@ -218,6 +230,55 @@ std::unique_ptr<PdfDocument> PdfDocument::open(const QString& path, OpenFailure*
     } catch (...) {
         return fail(OpenFailure::NotReadable, QStringLiteral("unknown error"));
     }
+}
+
+namespace {
+
+// A stdio stream on a descriptor of its own, which the stream closes; none on failure.
+FILE* streamOn(int fd, const char* mode)
+{
+    const int own = fd >= 0 ? ::fcntl(fd, F_DUPFD_CLOEXEC, 0) : -1;
+    if (own < 0)
+        return nullptr;
+    FILE* stream = ::fdopen(own, mode);
+    if (!stream)
+        ::close(own);
+    return stream;
+}
+
+} // namespace
+
+std::unique_ptr<PdfDocument> PdfDocument::open(const QString& path, OpenFailure* failure, QString* reason)
+{
+    // Only regular files, opened without blocking: a FIFO or a device named
+    // like a PDF is refused at once.
+    QString problem;
+    const auto file = AnchoredFile::open(path, &problem);
+    if (!file) {
+        if (failure)
+            *failure = OpenFailure::NotReadable;
+        if (reason)
+            *reason = problem;
+        return nullptr;
+    }
+    return open(*file, failure, reason);
+}
+
+std::unique_ptr<PdfDocument> PdfDocument::open(const AnchoredFile& file, OpenFailure* failure, QString* reason)
+{
+    const QByteArray description = file.name();
+    auto impl = processed(
+        file.size(),
+        [&](QPDF& pdf) {
+            FILE* stream = streamOn(file.fd(), "rb");
+            if (!stream)
+                throw std::runtime_error(std::strerror(errno));
+            pdf.processFile(description.constData(), stream, true, "");
+        },
+        failure, reason);
+    if (!impl)
+        return nullptr;
+    return std::unique_ptr<PdfDocument>(new PdfDocument(std::move(impl)));
 }
 
 std::optional<QVariantMap> PdfDocument::documentAttributes() const
@@ -277,12 +338,29 @@ bool PdfDocument::removeXmpMetadataStreams(QString* reason)
 
 bool PdfDocument::write(const QString& path, QString* reason)
 {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        if (reason)
+            *reason = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    const bool written = write(fd, reason);
+    return ::close(fd) == 0 && written;
+}
+
+bool PdfDocument::write(int fd, QString* reason)
+{
     try {
-        // The writer keeps the name's pointer until it is done.
-        const QByteArray fileName = QFile::encodeName(path);
-        QPDFWriter writer(*d->pdf, fileName.constData());
-        writer.setPreserveEncryption(true);
-        writer.write();
+        FILE* stream = streamOn(fd, "wb");
+        if (!stream)
+            throw std::runtime_error(std::strerror(errno));
+        {
+            QPDFWriter writer(*d->pdf);
+            // The writer closes the stream when it is done.
+            writer.setOutputFile("cleaned document", stream, true);
+            writer.setPreserveEncryption(true);
+            writer.write();
+        }
         return true;
     } catch (const std::exception& e) {
         if (reason)

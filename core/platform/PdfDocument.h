@@ -6,6 +6,8 @@
 #include <memory>
 #include <optional>
 
+class AnchoredFile;
+
 // An opened PDF document: its information dictionary, and writing the whole
 // document anew. Errors from the PDF library never escape: open() answers
 // none for a file that is no readable PDF, write() answers false.
@@ -24,6 +26,10 @@ public:
     // (the library's message, free of metadata values).
     static std::unique_ptr<PdfDocument> open(const QString& path, OpenFailure* failure = nullptr,
                                              QString* reason = nullptr);
+    // The same from a file already open, read through its descriptor only
+    // (the document may keep reading from it until it is destroyed).
+    static std::unique_ptr<PdfDocument> open(const AnchoredFile& file, OpenFailure* failure = nullptr,
+                                             QString* reason = nullptr);
     ~PdfDocument();
 
     // The trailer's information dictionary, key (without slash) -> value:
@@ -40,6 +46,9 @@ public:
     // incrementally updated file are not carried over; an encrypted input is
     // written with the same encryption). False on failure.
     bool write(const QString& path, QString* reason = nullptr);
+    // The same into the open file `fd` (from its current offset; the
+    // descriptor stays open and is not flushed to the disk).
+    bool write(int fd, QString* reason = nullptr);
 
     struct Impl;
 

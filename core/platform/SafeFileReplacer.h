@@ -1,17 +1,27 @@
 #pragma once
 
+#include "platform/FileIdentity.h"
+
 #include <QByteArray>
 #include <QByteArrayList>
 #include <QString>
 
-// Puts new content at a path without ever leaving a half-written file there:
-// the bytes go to a temporary file in the destination's folder, are flushed,
-// and are renamed over the destination in one step. A file already at the
-// destination keeps its mode, its extended attributes (access-control lists,
-// security labels) and, where permitted, its owner and group.
-// A symbolic link is followed: the file it points to is replaced, the link
-// stays. A file with several hard links is written in place once the whole
-// new content is safely on the disk beside it, so that every name shows it.
+#include <memory>
+#include <optional>
+
+class AnchoredFile;
+
+// Puts new content in place of a file without ever leaving a half-written
+// file there, and without looking any name up again: the content goes to a
+// temporary file created beside the destination through a descriptor of its
+// folder, is flushed, and is renamed over the destination in that folder in
+// one step. What is replaced is the very file that was read (an AnchoredFile):
+// when its name no longer leads to it at that moment, nothing is replaced and
+// the error says so. The result keeps the input's mode, its extended
+// attributes (access-control lists, security labels) and, where permitted,
+// its owner and group. A file with several hard links is written in place
+// through its own descriptor once the whole new content is safely on the disk
+// beside it, so that every name shows it.
 // On failure the destination is exactly as it was and `error` says why.
 class SafeFileReplacer
 {
@@ -31,34 +41,39 @@ public:
         Prepared& operator=(const Prepared&) = delete;
         ~Prepared();
 
+        // The temporary file, for content that a library writes itself
+        // (prepared with empty bytes); -1 when preparing failed.
+        int fd() const { return m_fd; }
         bool commit(QString* error = nullptr);
+        // The file that holds the new content, as committed.
+        const std::optional<FileIdentity>& written() const { return m_written; }
 
     private:
         friend class SafeFileReplacer;
         void discard();
-
+        bool fail(const QString& text, QString* error);
         bool writeInPlace(QString* error);
 
         int m_fd = -1;
-        QByteArray m_bytes;
-        QByteArrayList m_droppedAttributes;
+        int m_folderFd = -1;
+        QByteArray m_name;
         QByteArray m_temporary;
-        QByteArray m_target;
+        std::shared_ptr<const AnchoredFile> m_input;
+        // Replacing `m_input` (else creating or replacing `m_name` in an output folder).
+        bool m_inPlace = false;
+        QByteArrayList m_droppedAttributes;
         bool m_flush = true;
         QString m_error;
+        std::optional<FileIdentity> m_written;
     };
-    // `droppedAttributes`: extended attributes the result must not carry.
-    static Prepared prepare(const QString& destination, const QByteArray& bytes, const QString& modeSource = QString(),
-                            bool flush = true, const QByteArrayList& droppedAttributes = {});
 
-    // Writes `bytes` to `destination`. `modeSource` names the file whose mode
-    // and ownership the result takes (the destination itself when empty and
-    // present; otherwise the process defaults).
-    // `flush` false skips the flush to disk, for scratch files in private folders.
-    static bool replace(const QString& destination, const QByteArray& bytes, QString* error = nullptr,
-                        const QString& modeSource = QString(), bool flush = true);
-    // Moves the file `source` to `destination` the same way; `source` is removed
-    // only after the destination holds its content.
-    static bool move(const QString& source, const QString& destination, QString* error = nullptr,
-                     const QString& modeSource = QString(), const QByteArrayList& droppedAttributes = {});
+    // Replaces `input` with `bytes`. `droppedAttributes`: extended
+    // attributes the result must not carry.
+    static Prepared prepare(std::shared_ptr<const AnchoredFile> input, const QByteArray& bytes,
+                            const QByteArrayList& droppedAttributes = {});
+    // Puts `bytes` as `name` into the folder open as `folderFd` (the
+    // descriptor is duplicated), with the mode, owner and attributes of
+    // `input`. An entry already there is replaced, never followed.
+    static Prepared prepareIn(int folderFd, const QString& name, std::shared_ptr<const AnchoredFile> input,
+                              const QByteArray& bytes, const QByteArrayList& droppedAttributes = {});
 };

@@ -38,7 +38,7 @@ void TemporaryFileSweeper::hold(int fd)
     (void)::flock(fd, LOCK_EX | LOCK_NB);
 }
 
-int TemporaryFileSweeper::sweep(const QString& folder)
+int TemporaryFileSweeper::sweep(const QString& folder, int folderFd)
 {
     static std::mutex mutex;
     static QSet<QString> swept;
@@ -48,13 +48,23 @@ int TemporaryFileSweeper::sweep(const QString& folder)
             return 0;
         swept.insert(folder);
     }
-    return sweepNow(folder);
+    return folderFd >= 0 ? sweepNow(folderFd) : sweepNow(folder);
 }
 
 int TemporaryFileSweeper::sweepNow(const QString& folder)
 {
-    const QByteArray path = QFile::encodeName(folder);
-    const int dirFd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int folderFd = ::open(QFile::encodeName(folder).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd < 0)
+        return 0;
+    const int removed = sweepNow(folderFd);
+    ::close(folderFd);
+    return removed;
+}
+
+int TemporaryFileSweeper::sweepNow(int folderFd)
+{
+    // A descriptor of its own: the listing closes it.
+    const int dirFd = ::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd < 0)
         return 0;
     DIR* dir = ::fdopendir(dirFd);

@@ -16,8 +16,10 @@ public:
     // drops when the process ends, however it ends).
     static void hold(int fd);
     // Removes the stale temporaries of `folder`, once per folder and process;
-    // answers how many were removed.
-    static int sweep(const QString& folder);
+    // answers how many were removed. With `folderFd`, the folder is the one
+    // open there and `folder` only names it.
+    static int sweep(const QString& folder, int folderFd = -1);
     // The same, every time it is called.
     static int sweepNow(const QString& folder);
+    static int sweepNow(int folderFd);
 };

@@ -10,6 +10,8 @@
 
 #include <cstdio>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -346,6 +348,82 @@ TEST(CommandLineToolTest, SamplesGetAnHonestOutcome)
     for (const char* sample : {"images/DSCN0010.jpg", "images/invalid-image00971.jpg", "images/corrupted.jpg",
                                "documents/minimal-document.pdf"})
         expectHonestOutcome(QString::fromUtf8(sample));
+}
+
+// Inputs that are no regular files (a FIFO nobody writes, a device behind a
+// picture's name) would hold any reading for ever: each is refused with a
+// message at once, in every mode, and no backup is attempted.
+TEST(CommandLineToolTest, InputsThatAreNoRegularFilesAreRefusedAtOnce)
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("pipe.jpg"));
+    const QString fifoPdf = dir.filePath(QStringLiteral("pipe.pdf"));
+    const QString device = dir.filePath(QStringLiteral("zero.jpg"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifoPdf).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), device));
+    for (const QStringList& options :
+         {QStringList(), QStringList{QStringLiteral("-b")}, QStringList{QStringLiteral("-p")}}) {
+        for (const QString& input : {fifo, fifoPdf, device}) {
+            SCOPED_TRACE((options.join(QLatin1Char(' ')) + QLatin1Char(' ') + input).toStdString());
+            // A hang ends here as a failure rather than at the suite's limit.
+            const auto result = testsupport::run(QStringLiteral(NIXORA_CLI_PATH), options + QStringList{input}, {},
+                                                 30000);
+            EXPECT_EQ(result.exitCode, 1);
+            EXPECT_TRUE(result.err.contains(input + QStringLiteral(": cannot read the file: not a regular file")))
+                << result.err.toStdString();
+        }
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              (QStringList{QStringLiteral("pipe.jpg"), QStringLiteral("pipe.pdf"), QStringLiteral("zero.jpg")}));
+}
+
+// A file beyond the size limit is refused from its size alone: it is not
+// read for a digest or a backup first.
+TEST(CommandLineToolTest, OversizedInputIsRefusedWithoutBeingRead)
+{
+    QTemporaryDir dir;
+    const QString big = dir.filePath(QStringLiteral("big.jpg"));
+    const QString probe = dir.filePath(QStringLiteral("probe.jpg"));
+    QFile file(big);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    // Sparse: 1.1 GiB that take no room.
+    ASSERT_TRUE(file.resize(qint64(1126) * 1024 * 1024));
+    file.close();
+    ASSERT_TRUE(testsupport::writeAll(probe, QByteArray(4096, 'x')));
+    // An access time older than the modification time: any read moves it
+    // (also under relatime).
+    const auto ageTimes = [](const QString& path) {
+        const timespec times[2] = {{::time(nullptr) - 3 * 86400, 0}, {::time(nullptr) - 86400, 0}};
+        return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) == 0;
+    };
+    const auto accessed = [](const QString& path) {
+        struct stat st
+        {
+        };
+        ::stat(QFile::encodeName(path).constData(), &st);
+        return st.st_atim.tv_sec;
+    };
+    ASSERT_TRUE(ageTimes(big));
+    ASSERT_TRUE(ageTimes(probe));
+    const auto bigAccessed = accessed(big);
+    const auto probeAccessed = accessed(probe);
+    (void)readAll(probe);
+    const bool atimesShowReads = accessed(probe) != probeAccessed;
+
+    for (const QStringList& options : {QStringList(), QStringList{QStringLiteral("-b")}}) {
+        const auto result = testsupport::run(QStringLiteral(NIXORA_CLI_PATH), options + QStringList{big}, {}, 30000);
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_TRUE(result.err.contains(QStringLiteral("the image file is too large"))) << result.err.toStdString();
+        // No digests of a file that was not read.
+        EXPECT_FALSE(result.out.contains(QStringLiteral("MD5"))) << result.out.toStdString();
+    }
+    EXPECT_EQ(QFileInfo(big).size(), qint64(1126) * 1024 * 1024);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{QStringLiteral("big.jpg"), QStringLiteral("probe.jpg")}));
+    if (atimesShowReads) {
+        EXPECT_EQ(accessed(big), bigAccessed) << "the oversized file was read";
+    }
 }
 
 } // namespace

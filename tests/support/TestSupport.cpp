@@ -63,6 +63,23 @@ QByteArray pngChunk(const QByteArray& type, const QByteArray& data)
     return chunk.left(4) + type + data + chunk.mid(4);
 }
 
+QStringList strayFiles(const QString& folder, const QStringList& expected)
+{
+    QStringList stray;
+    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (!expected.contains(name))
+            stray.append(name);
+    }
+    return stray;
+}
+
+CleaningInfo clearEverything()
+{
+    CleaningInfo info;
+    info.clearAllProperties = info.clearGPSInfo = info.clearXMPInfo = info.clearCustomProperties = true;
+    return info;
+}
+
 QByteArray readAll(const QString& path)
 {
     QFile file(path);

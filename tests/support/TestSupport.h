@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/CleaningInfo.h"
 #include "platform/ImageMetadataTag.h"
 
 #include <QByteArray>
@@ -28,6 +29,11 @@ ProcessResult run(const QString& program, const QStringList& arguments, const QS
 ProcessResult runCli(const QStringList& arguments, const QString& workingDir = QString());
 
 QByteArray readAll(const QString& path);
+// Everything in `folder` whose name is not in `expected` (hidden files too):
+// what a clean left behind.
+QStringList strayFiles(const QString& folder, const QStringList& expected);
+// Options that remove everything.
+CleaningInfo clearEverything();
 bool writeAll(const QString& path, const QByteArray& bytes);
 
 // One PNG chunk: length, type, data and a correct CRC.

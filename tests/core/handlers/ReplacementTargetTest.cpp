@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -20,13 +21,6 @@
 using namespace testsupport;
 
 namespace {
-
-CleaningInfo clearAll()
-{
-    CleaningInfo info;
-    info.clearAllProperties = info.clearGPSInfo = info.clearXMPInfo = info.clearCustomProperties = true;
-    return info;
-}
 
 bool setAttribute(const QString& path, const char* name, const QByteArray& value)
 {
@@ -110,7 +104,7 @@ TEST_F(ReplacementTarget, LinksAreFollowedAndTheFileKeepsItsIdentity)
         }
 
         auto file = MetaFileFactory::create(named);
-        ASSERT_TRUE(file->clearProperties(clearAll(), std::nullopt, QDateTime::currentDateTime()));
+        ASSERT_TRUE(file->clearProperties(clearEverything(), std::nullopt, QDateTime::currentDateTime()));
         const QStringList cleared = file->lastClearedKeys();
         EXPECT_TRUE(cleared.contains(QStringLiteral("Origin URL"))) << cleared.join(QLatin1Char(',')).toStdString();
         EXPECT_TRUE(cleared.contains(QStringLiteral("Referrer URL")));
@@ -147,7 +141,7 @@ TEST_F(ReplacementTarget, AnOriginAttributeAloneIsWorthACleanOnlyOnClearAll)
     }
     // A GPS-only clean of a file without GPS changes nothing, attribute included.
     auto first = MetaFileFactory::create(path);
-    ASSERT_TRUE(first->clearProperties(clearAll(), std::nullopt, QDateTime::currentDateTime()));
+    ASSERT_TRUE(first->clearProperties(clearEverything(), std::nullopt, QDateTime::currentDateTime()));
     ASSERT_TRUE(setAttribute(path, "user.xdg.origin.url", "https://example.org/a.jpg"));
     const QByteArray cleaned = readAll(path);
     CleaningInfo gps;
@@ -157,7 +151,7 @@ TEST_F(ReplacementTarget, AnOriginAttributeAloneIsWorthACleanOnlyOnClearAll)
     EXPECT_TRUE(hasAttribute(path, "user.xdg.origin.url"));
     // Clear-all of the same file: the attribute is all there is, and it goes.
     auto third = MetaFileFactory::create(path);
-    EXPECT_TRUE(third->clearProperties(clearAll(), std::nullopt, QDateTime::currentDateTime()));
+    EXPECT_TRUE(third->clearProperties(clearEverything(), std::nullopt, QDateTime::currentDateTime()));
     EXPECT_TRUE(third->lastClearedKeys().contains(QStringLiteral("Origin URL")));
     EXPECT_FALSE(hasAttribute(path, "user.xdg.origin.url"));
     EXPECT_TRUE(samePixels(cleaned, readAll(path)));
@@ -178,7 +172,7 @@ TEST_F(ReplacementTarget, HardLinkedFileThatCannotBeOverwrittenStaysWhole)
         ~Unlock() { run(QStringLiteral("chattr"), {QStringLiteral("-i"), path}); }
     } unlock{real};
     auto file = MetaFileFactory::create(other);
-    EXPECT_FALSE(file->clearProperties(clearAll(), std::nullopt, QDateTime::currentDateTime()));
+    EXPECT_FALSE(file->clearProperties(clearEverything(), std::nullopt, QDateTime::currentDateTime()));
     EXPECT_TRUE(file->lastCleanFailed());
     EXPECT_EQ(readAll(real), before);
     EXPECT_EQ(readAll(other), before);
@@ -195,13 +189,62 @@ TEST_F(ReplacementTarget, PdfThroughAHardLinkIsCleanedInPlace)
     const bool attributes = setAttribute(real, "user.xdg.origin.url", "https://example.org/a.pdf");
     const ino_t inode = statOf(real).st_ino;
     auto file = MetaFileFactory::create(other);
-    ASSERT_TRUE(file->clearProperties(clearAll(), std::nullopt, QDateTime::currentDateTime()));
+    ASSERT_TRUE(file->clearProperties(clearEverything(), std::nullopt, QDateTime::currentDateTime()));
     EXPECT_EQ(statOf(real).st_ino, inode);
     EXPECT_EQ(statOf(other).st_ino, inode);
     EXPECT_FALSE(exiftoolFields(real).contains(QStringLiteral("PDF:Creator")));
     if (attributes) {
         EXPECT_FALSE(hasAttribute(real, "user.xdg.origin.url"));
         EXPECT_TRUE(file->lastClearedKeys().contains(QStringLiteral("Origin URL")));
+    }
+}
+
+// Through a hard link the file is overwritten in place: the result must be
+// the very bytes a plain clean gives, so a longer original leaves no tail.
+TEST_F(ReplacementTarget, HardLinkedFileComesOutAsAPlainFileDoes)
+{
+    struct Row
+    {
+        const char* data;
+        QByteArray tail;
+    };
+    // Bytes after a JPEG's end are dropped by the clean: the original is longer.
+    for (const Row& row : {Row{"images/Canon_40D.jpg", QByteArray(8192, 'T')},
+                           Row{"documents/output_with_metadata_pymupdf.pdf", QByteArray()}}) {
+        SCOPED_TRACE(row.data);
+        const QString name = QFileInfo(QString::fromLatin1(row.data)).fileName();
+        const QString plainFolder = m_dir.filePath(QStringLiteral("plain-") + name);
+        const QString linkedFolder = m_dir.filePath(QStringLiteral("linked-") + name);
+        QDir().mkpath(plainFolder);
+        QDir().mkpath(linkedFolder);
+        const QString plain = copyData(QString::fromLatin1(row.data), plainFolder);
+        const QString linked = copyData(QString::fromLatin1(row.data), linkedFolder);
+        for (const QString& path : {plain, linked}) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::Append));
+            file.write(row.tail);
+        }
+        const QString other = linkedFolder + QStringLiteral("/other-name");
+        ASSERT_EQ(::link(QFile::encodeName(linked).constData(), QFile::encodeName(other).constData()), 0);
+        const qint64 originalSize = QFileInfo(linked).size();
+
+        ASSERT_TRUE(MetaFileFactory::create(plain)->clearProperties(clearEverything(), std::nullopt, QDateTime()));
+        ASSERT_TRUE(MetaFileFactory::create(linked)->clearProperties(clearEverything(), std::nullopt, QDateTime()));
+
+        QByteArray expected = readAll(plain);
+        QByteArray actual = readAll(other);
+        ASSERT_LT(expected.size(), originalSize) << "the case must shrink the file to show truncation";
+        EXPECT_EQ(readAll(linked), actual);
+        if (name.endsWith(QStringLiteral(".pdf"))) {
+            // The writer gives every document a new second identifier.
+            const QRegularExpression id(QStringLiteral(R"(/ID\s*\[\s*<[0-9A-Fa-f]*>\s*<[0-9A-Fa-f]*>\s*\])"));
+            expected = QString::fromLatin1(expected).replace(id, QStringLiteral("/ID")).toLatin1();
+            actual = QString::fromLatin1(actual).replace(id, QStringLiteral("/ID")).toLatin1();
+            const auto check = run(QStringLiteral("qpdf"), {QStringLiteral("--check"), other});
+            EXPECT_EQ(check.exitCode, 0) << check.out.toStdString() << check.err.toStdString();
+        }
+        EXPECT_EQ(actual.size(), expected.size());
+        EXPECT_TRUE(actual == expected);
     }
 }
 

@@ -23,17 +23,6 @@ using namespace testsupport;
 
 namespace {
 
-// Everything in `folder` but the named files (hidden ones too).
-QStringList strayFiles(const QString& folder, const QStringList& expected)
-{
-    QStringList stray;
-    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-        if (!expected.contains(name))
-            stray.append(name);
-    }
-    return stray;
-}
-
 class FaultInjectionTest : public ::testing::Test
 {
 protected:
