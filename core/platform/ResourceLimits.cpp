@@ -50,3 +50,36 @@ std::optional<QString> ResourceLimits::checkPdfObjects(qint64 count)
     return QStringLiteral("the PDF document has too many objects (") + QString::number(count)
         + QStringLiteral("; at most ") + QString::number(maxPdfObjects) + QStringLiteral(")");
 }
+
+std::optional<QString> ResourceLimits::checkPackageFileSize(qint64 bytes)
+{
+    if (bytes <= maxPackageFileBytes)
+        return std::nullopt;
+    return QStringLiteral("the document is too large (") + mebibytes(bytes) + QStringLiteral("; at most ")
+        + mebibytes(maxPackageFileBytes) + QStringLiteral(" are cleaned)");
+}
+
+std::optional<QString> ResourceLimits::checkPackageEntries(qint64 count)
+{
+    if (count <= maxPackageEntries)
+        return std::nullopt;
+    return QStringLiteral("the document has too many parts (") + QString::number(count) + QStringLiteral("; at most ")
+        + QString::number(maxPackageEntries) + QStringLiteral(")");
+}
+
+std::optional<QString> ResourceLimits::checkPackageUnpackedBytes(qint64 bytes)
+{
+    if (bytes >= 0 && bytes <= maxPackageUnpackedBytes)
+        return std::nullopt;
+    return QStringLiteral("the document's parts are too large unpacked (at most ") + mebibytes(maxPackageUnpackedBytes)
+        + QStringLiteral(")");
+}
+
+std::optional<QString> ResourceLimits::checkPackageEntryRatio(qint64 size, qint64 compressedSize)
+{
+    // Small parts may compress well beyond the ratio without costing anything.
+    if (size <= (qint64(1) << 20) || size <= compressedSize * maxPackageCompressionRatio)
+        return std::nullopt;
+    return QStringLiteral("a part of the document is packed suspiciously tightly (more than ")
+        + QString::number(maxPackageCompressionRatio) + QStringLiteral(":1)");
+}
