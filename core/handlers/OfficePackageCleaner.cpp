@@ -58,12 +58,15 @@ const QString neutralDate = QStringLiteral("1970-01-01T00:00:00");
 bool isStatistic(const QString& name)
 {
     static const QSet<QString> names = {
-        QStringLiteral("Pages"),      QStringLiteral("Words"),          QStringLiteral("Characters"),
-        QStringLiteral("Lines"),      QStringLiteral("Paragraphs"),     QStringLiteral("CharactersWithSpaces"),
-        QStringLiteral("Slides"),     QStringLiteral("Notes"),          QStringLiteral("HiddenSlides"),
-        QStringLiteral("MMClips"),    QStringLiteral("ScaleCrop"),      QStringLiteral("HeadingPairs"),
-        QStringLiteral("TitlesOfParts"), QStringLiteral("LinksUpToDate"), QStringLiteral("SharedDoc"),
-        QStringLiteral("HyperlinksChanged"), QStringLiteral("DocSecurity"), QStringLiteral("PresentationFormat"),
+        QStringLiteral("Pages"),         QStringLiteral("Words"),
+        QStringLiteral("Characters"),    QStringLiteral("Lines"),
+        QStringLiteral("Paragraphs"),    QStringLiteral("CharactersWithSpaces"),
+        QStringLiteral("Slides"),        QStringLiteral("Notes"),
+        QStringLiteral("HiddenSlides"),  QStringLiteral("MMClips"),
+        QStringLiteral("ScaleCrop"),     QStringLiteral("HeadingPairs"),
+        QStringLiteral("TitlesOfParts"), QStringLiteral("LinksUpToDate"),
+        QStringLiteral("SharedDoc"),     QStringLiteral("HyperlinksChanged"),
+        QStringLiteral("DocSecurity"),   QStringLiteral("PresentationFormat"),
     };
     return names.contains(name);
 }
@@ -162,7 +165,7 @@ std::optional<QVariantMap> OfficePackageCleaner::properties(QString* problem) co
 }
 
 std::optional<OfficePackageCleaner::Result> OfficePackageCleaner::clean(const CleaningInfo& info,
-                                                                         QString* problem) const
+                                                                        QString* problem) const
 {
     return run(info, true, nullptr, problem);
 }
@@ -379,7 +382,8 @@ std::optional<OfficePackageCleaner::Result> OfficePackageCleaner::run(const Clea
                 }
                 for (const auto& [attribute, value] : element.attributes) {
                     if (attribute.first == ns::w) {
-                        if (attribute.second.startsWith(QStringLiteral("rsid")) && wants(QStringLiteral("RevisionIds"))) {
+                        if (attribute.second.startsWith(QStringLiteral("rsid"))
+                            && wants(QStringLiteral("RevisionIds"))) {
                             found(QStringLiteral("RevisionIds"), QString());
                             edit.removedAttributes.append(attribute);
                         } else if (attribute.second == QLatin1String("author") && value != neutralAuthor
@@ -403,8 +407,8 @@ std::optional<OfficePackageCleaner::Result> OfficePackageCleaner::run(const Clea
                 // Excel: comment authors, people of threaded comments, the
                 // folder the workbook was saved in, its revision pointer.
                 if (element.namespaceUri == ns::x && element.name == QLatin1String("author")
-                    && wants(QStringLiteral("CommentAuthors"))) {
-                    found(QStringLiteral("CommentAuthors"), QString());
+                    && element.text != neutralAuthor && wants(QStringLiteral("CommentAuthors"))) {
+                    found(QStringLiteral("CommentAuthors"), element.text);
                     edit.text = neutralAuthor;
                 } else if (element.namespaceUri == ns::xpersons && element.name == QLatin1String("person")
                            && wants(QStringLiteral("CommentAuthors"))) {
@@ -413,7 +417,8 @@ std::optional<OfficePackageCleaner::Result> OfficePackageCleaner::run(const Clea
                         found(QStringLiteral("CommentAuthors"), shown);
                         edit.replacedAttributes.append({{QString(), QStringLiteral("displayName")}, neutralAuthor});
                         edit.replacedAttributes.append({{QString(), QStringLiteral("userId")}, neutralAuthor});
-                        edit.replacedAttributes.append({{QString(), QStringLiteral("providerId")}, QStringLiteral("None")});
+                        edit.replacedAttributes.append(
+                            {{QString(), QStringLiteral("providerId")}, QStringLiteral("None")});
                     }
                 } else if (element.namespaceUri == ns::x15ac && element.name == QLatin1String("absPath")
                            && wants(QStringLiteral("FilePath"))) {
@@ -468,7 +473,8 @@ std::optional<OfficePackageCleaner::Result> OfficePackageCleaner::run(const Clea
                 if (element.namespaceUri == ns::config && element.name == QLatin1String("config-item")) {
                     const QString item = element.attribute(ns::config, QStringLiteral("name"));
                     const QString key = item.startsWith(QStringLiteral("Rsid")) ? QStringLiteral("RevisionIds")
-                        : item.startsWith(QStringLiteral("Printer")) && item != QLatin1String("PrinterIndependentLayout")
+                        : item.startsWith(QStringLiteral("Printer"))
+                            && item != QLatin1String("PrinterIndependentLayout")
                         ? QStringLiteral("PrinterSettings")
                         : QString();
                     if (!key.isEmpty() && wants(key)) {
@@ -482,7 +488,7 @@ std::optional<OfficePackageCleaner::Result> OfficePackageCleaner::run(const Clea
             if (parent == Name(ns::office, QStringLiteral("annotation"))) {
                 if (element.namespaceUri == ns::dc && element.name == QLatin1String("creator")
                     && wants(QStringLiteral("CommentAuthors"))) {
-                    found(QStringLiteral("CommentAuthors"), QString());
+                    found(QStringLiteral("CommentAuthors"), element.text);
                     edit.remove = true;
                 } else if (((element.namespaceUri == ns::meta && element.name == QLatin1String("creator-initials"))
                             || (element.namespaceUri == ns::loext && element.name == QLatin1String("sender-initials")))
@@ -491,15 +497,17 @@ std::optional<OfficePackageCleaner::Result> OfficePackageCleaner::run(const Clea
                     edit.remove = true;
                 } else if (element.namespaceUri == ns::dc && element.name == QLatin1String("date")
                            && wants(QStringLiteral("CommentDates"))) {
-                    found(QStringLiteral("CommentDates"), QString());
+                    found(QStringLiteral("CommentDates"), element.text);
                     edit.remove = true;
                 }
             } else if (parent == Name(ns::office, QStringLiteral("change-info")) && element.namespaceUri == ns::dc) {
-                if (element.name == QLatin1String("creator") && wants(QStringLiteral("CommentAuthors"))) {
-                    found(QStringLiteral("CommentAuthors"), QString());
+                if (element.name == QLatin1String("creator") && element.text != neutralAuthor
+                    && wants(QStringLiteral("CommentAuthors"))) {
+                    found(QStringLiteral("CommentAuthors"), element.text);
                     edit.text = neutralAuthor;
-                } else if (element.name == QLatin1String("date") && wants(QStringLiteral("CommentDates"))) {
-                    found(QStringLiteral("CommentDates"), QString());
+                } else if (element.name == QLatin1String("date") && element.text != neutralDate
+                           && wants(QStringLiteral("CommentDates"))) {
+                    found(QStringLiteral("CommentDates"), element.text);
                     edit.text = neutralDate;
                 }
             }
@@ -523,13 +531,14 @@ std::optional<OfficePackageCleaner::Result> OfficePackageCleaner::run(const Clea
             QString key;
             QString value = field.text;
             const Element& element = field.element;
-            if (lower == QLatin1String("docprops/core.xml") && isPropertyOf(element, ns::cp, QStringLiteral("coreProperties")))
+            if (lower == QLatin1String("docprops/core.xml")
+                && isPropertyOf(element, ns::cp, QStringLiteral("coreProperties")))
                 key = corePropertyKey(element.name);
             else if (lower == QLatin1String("docprops/app.xml")
                      && isPropertyOf(element, ns::extended, QStringLiteral("Properties")) && !isStatistic(element.name))
                 key = element.name;
-            else if (lower == QLatin1String("docprops/custom.xml")
-                     && field.parent.namespaceUri == ns::custom && field.parent.name == QLatin1String("property"))
+            else if (lower == QLatin1String("docprops/custom.xml") && field.parent.namespaceUri == ns::custom
+                     && field.parent.name == QLatin1String("property"))
                 key = field.parent.attribute(QString(), QStringLiteral("name"));
             else if (lower == QLatin1String("meta.xml") && isMetaProperty(element)) {
                 key = metaPropertyKey(element);
@@ -589,7 +598,8 @@ std::optional<OfficePackageCleaner::Result> OfficePackageCleaner::run(const Clea
 
     if (m_package.hasZipMetadata() && wants(QStringLiteral("ZipModifyDate"))) {
         commit({QStringLiteral("ZipModifyDate")});
-        note(QStringLiteral("ZipModifyDate"), QStringLiteral("entry times, comments or extra fields"));
+        if (values)
+            (*values)[QStringLiteral("ZipModifyDate")] = QStringLiteral("entry times, comments or extra fields");
     }
 
     if (result.clearedKeys.isEmpty())

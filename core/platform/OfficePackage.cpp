@@ -105,7 +105,8 @@ std::unique_ptr<OfficePackage> OfficePackage::open(const QByteArray& bytes, QStr
         zip_stat_t stat;
         zip_stat_init(&stat);
         if (zip_stat_index(impl->archive, index, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_NAME)) {
-            setProblem(problem, QStringLiteral("a part cannot be read (") + archiveError(impl->archive) + QLatin1Char(')'));
+            setProblem(problem,
+                       QStringLiteral("a part cannot be read (") + archiveError(impl->archive) + QLatin1Char(')'));
             return nullptr;
         }
         if ((stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE) {
@@ -192,8 +193,9 @@ std::optional<QByteArray> OfficePackage::read(const QString& name, QString* prob
     const QString reason = failed ? zipError(zip_file_get_error(file)) : QString();
     zip_fclose(file);
     if (failed || filled != declared) {
-        setProblem(problem, QStringLiteral("the part %1 is damaged%2")
-                                .arg(name, reason.isEmpty() ? QString() : QStringLiteral(" (") + reason + QLatin1Char(')')));
+        setProblem(problem,
+                   QStringLiteral("the part %1 is damaged%2")
+                       .arg(name, reason.isEmpty() ? QString() : QStringLiteral(" (") + reason + QLatin1Char(')')));
         return std::nullopt;
     }
     bytes.truncate(filled);
@@ -233,7 +235,8 @@ std::optional<QByteArray> OfficePackage::write(const std::vector<Output>& output
         zip_source_t* source = nullptr;
         if (output.bytes) {
             held.push_back(*output.bytes);
-            source = zip_source_buffer(archive, held.back().constData(), static_cast<zip_uint64_t>(held.back().size()), 0);
+            source = zip_source_buffer(archive, held.back().constData(), static_cast<zip_uint64_t>(held.back().size()),
+                                       0);
         } else {
             const auto it = m_impl->indexes.constFind(output.name);
             if (it == m_impl->indexes.cend())
@@ -251,7 +254,8 @@ std::optional<QByteArray> OfficePackage::write(const std::vector<Output>& output
         const auto added = static_cast<zip_uint64_t>(index);
         if (zip_file_set_dostime(archive, added, fixedDosTime, fixedDosDate, 0) != 0)
             return fail(archiveError(archive));
-        if (output.bytes && zip_set_file_compression(archive, added, output.stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE, 0) != 0)
+        if (output.bytes
+            && zip_set_file_compression(archive, added, output.stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE, 0) != 0)
             return fail(archiveError(archive));
     }
     if (zip_close(archive) != 0)

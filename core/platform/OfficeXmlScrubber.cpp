@@ -1,5 +1,6 @@
 #include "platform/OfficeXmlScrubber.h"
 
+#include <QHash>
 #include <QStringDecoder>
 #include <QXmlStreamReader>
 
@@ -189,6 +190,29 @@ std::optional<QByteArray> OfficeXmlScrubber::scrub(const QByteArray& xml, const 
     const std::optional<QString> source = decoded(xml, problem);
     if (!source)
         return std::nullopt;
+    // The policy may look at an element's text before the edit is chosen:
+    // a first pass gathers the text of every leaf by where it starts.
+    QHash<qint64, QString> leafTexts;
+    {
+        QXmlStreamReader first(*source);
+        qint64 start = -1;
+        QString text;
+        bool leaf = false;
+        while (!first.atEnd()) {
+            first.readNext();
+            if (first.tokenType() == QXmlStreamReader::StartElement) {
+                start = source->lastIndexOf(QLatin1Char('<'), first.characterOffset() - 1);
+                text.clear();
+                leaf = true;
+            } else if (first.tokenType() == QXmlStreamReader::Characters) {
+                text += first.text();
+            } else if (first.tokenType() == QXmlStreamReader::EndElement) {
+                if (leaf)
+                    leafTexts.insert(start, text);
+                leaf = false;
+            }
+        }
+    }
     QXmlStreamReader reader(*source);
     QList<QPair<QString, QString>> ancestors;
     std::vector<Splice> splices;
@@ -202,7 +226,12 @@ std::optional<QByteArray> OfficeXmlScrubber::scrub(const QByteArray& xml, const 
             if (!ancestors.isEmpty())
                 ancestors.removeLast();
         } else if (reader.tokenType() == QXmlStreamReader::StartElement) {
-            const Edit edit = policy(elementAt(reader, ancestors));
+            // The reader may have read one character past the token before
+            // (the '<' that ended a text); a tag holds no other '<'.
+            before = source->lastIndexOf(QLatin1Char('<'), after - 1);
+            Element element = elementAt(reader, ancestors);
+            element.text = leafTexts.value(before);
+            const Edit edit = policy(element);
             if (edit.remove) {
                 reader.skipCurrentElement();
                 if (reader.hasError())
@@ -215,9 +244,7 @@ std::optional<QByteArray> OfficeXmlScrubber::scrub(const QByteArray& xml, const 
             if (edit.text) {
                 // Everything up to the element's own end tag becomes the text.
                 int depth = 1;
-                qint64 innerEnd = after;
                 while (depth > 0 && !reader.atEnd()) {
-                    innerEnd = reader.characterOffset();
                     reader.readNext();
                     if (!acceptable(reader, problem))
                         return std::nullopt;
@@ -228,6 +255,7 @@ std::optional<QByteArray> OfficeXmlScrubber::scrub(const QByteArray& xml, const 
                 }
                 if (reader.hasError())
                     break;
+                const qint64 innerEnd = source->lastIndexOf(QLatin1Char('<'), reader.characterOffset() - 1);
                 // A self-closing element has no value to replace.
                 if (innerEnd > after)
                     splices.push_back({after, innerEnd, escaped(*edit.text)});
@@ -239,8 +267,8 @@ std::optional<QByteArray> OfficeXmlScrubber::scrub(const QByteArray& xml, const 
         before = after;
     }
     if (reader.hasError()) {
-        setProblem(problem, QStringLiteral("a part is not well-formed XML (") + reader.errorString()
-                                + QLatin1Char(')'));
+        setProblem(problem,
+                   QStringLiteral("a part is not well-formed XML (") + reader.errorString() + QLatin1Char(')'));
         return std::nullopt;
     }
     if (splices.empty())

@@ -27,6 +27,8 @@ public:
         QList<QPair<QPair<QString, QString>, QString>> attributes;
         // Namespace URI and local name of each ancestor, outermost first.
         QList<QPair<QString, QString>> ancestors;
+        // The text of an element without child elements.
+        QString text;
 
         QString attribute(const QString& namespaceUri, const QString& name) const;
     };

@@ -63,6 +63,9 @@ bool walk(const QByteArray& rtf, std::vector<Span>& spans, QList<QPair<QString, 
     std::vector<Group> stack;
     const qsizetype n = rtf.size();
     qsizetype i = 0;
+    // Where the last control word ended, and whether a blank ended it.
+    qsizetype lastWordEnd = -1;
+    bool lastWordBlank = false;
     while (i < n) {
         const char c = rtf[i];
         if (c == '{') {
@@ -112,8 +115,12 @@ bool walk(const QByteArray& rtf, std::vector<Span>& spans, QList<QPair<QString, 
             while (i < n && rtf[i] >= '0' && rtf[i] <= '9' && i - parameterStart < 11)
                 ++i;
             const QByteArray parameter = rtf.mid(parameterStart, i - parameterStart);
-            if (i < n && rtf[i] == ' ')
+            const bool blank = i < n && rtf[i] == ' ';
+            if (blank)
                 ++i;
+            const bool followsWord = start == lastWordEnd && !lastWordBlank;
+            lastWordEnd = i;
+            lastWordBlank = blank;
             if (name == "bin") {
                 bool ok = false;
                 const qlonglong length = parameter.toLongLong(&ok);
@@ -134,8 +141,10 @@ bool walk(const QByteArray& rtf, std::vector<Span>& spans, QList<QPair<QString, 
                 }
             }
             // Session ids on paragraphs, runs and sections: \insrsid123 and the like.
-            if (name.endsWith("rsid") && !parameter.isEmpty() && (stack.empty() || stack.back().destination != "rsidtbl"))
-                spans.push_back({start, i, QStringLiteral("RevisionIds")});
+            if (name.endsWith("rsid") && !parameter.isEmpty()
+                && (stack.empty() || stack.back().destination != "rsidtbl"))
+                // Right after another control word the blank stays, as that word's end.
+                spans.push_back({start, followsWord && blank ? i - 1 : i, QStringLiteral("RevisionIds")});
         } else if (c == '\\' && i + 1 < n) {
             const char symbol = rtf[i + 1];
             if (symbol == '\'' && i + 3 < n) {
@@ -172,7 +181,8 @@ std::optional<QList<QPair<QString, QString>>> RtfInfoScrubber::fields(const QByt
     return found;
 }
 
-std::optional<QByteArray> RtfInfoScrubber::scrub(const QByteArray& rtf, const std::function<bool(const QString&)>& removes,
+std::optional<QByteArray> RtfInfoScrubber::scrub(const QByteArray& rtf,
+                                                 const std::function<bool(const QString&)>& removes,
                                                  QStringList* removedKeys)
 {
     std::vector<Span> spans;
@@ -180,9 +190,8 @@ std::optional<QByteArray> RtfInfoScrubber::scrub(const QByteArray& rtf, const st
         return std::nullopt;
     // Groups are reported when they close: inner spans come before the
     // groups that hold them, so order by start and skip what is inside.
-    std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) {
-        return a.start < b.start || (a.start == b.start && a.end > b.end);
-    });
+    std::sort(spans.begin(), spans.end(),
+              [](const Span& a, const Span& b) { return a.start < b.start || (a.start == b.start && a.end > b.end); });
     QByteArray out;
     out.reserve(rtf.size());
     qsizetype at = 0;
