@@ -236,6 +236,18 @@ std::optional<OfficePackageCleaner::Result> OfficePackageCleaner::run(const Clea
         (*values)[key] = list;
     };
 
+    // OpenDocument encrypts parts inside an ordinary zip; the manifest says so.
+    if (m_openDocument && m_package.contains(QStringLiteral("META-INF/manifest.xml"))) {
+        const auto manifest = m_package.read(QStringLiteral("META-INF/manifest.xml"), problem);
+        if (!manifest)
+            return std::nullopt;
+        if (manifest->contains(":encryption-data")) {
+            if (problem)
+                *problem = QStringLiteral("the document is encrypted; encrypted documents are not supported");
+            return std::nullopt;
+        }
+    }
+
     // Parts that go as a whole.
     QSet<QString> removed;
     for (const OfficePackage::Entry& entry : m_package.entries()) {

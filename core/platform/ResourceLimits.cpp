@@ -7,22 +7,25 @@ QString mebibytes(qint64 bytes)
     return QString::number(bytes / (1024 * 1024)) + QStringLiteral(" MiB");
 }
 
+// The message for a file of `bytes` beyond `limit`; `what` names the file.
+std::optional<QString> checkFileSize(qint64 bytes, qint64 limit, const QString& what)
+{
+    if (bytes <= limit)
+        return std::nullopt;
+    return what + QStringLiteral(" is too large (") + mebibytes(bytes) + QStringLiteral("; at most ") + mebibytes(limit)
+        + QStringLiteral(" are cleaned)");
+}
+
 } // namespace
 
 std::optional<QString> ResourceLimits::checkImageFileSize(qint64 bytes)
 {
-    if (bytes <= maxImageFileBytes)
-        return std::nullopt;
-    return QStringLiteral("the image file is too large (") + mebibytes(bytes) + QStringLiteral("; at most ")
-        + mebibytes(maxImageFileBytes) + QStringLiteral(" are cleaned)");
+    return checkFileSize(bytes, maxImageFileBytes, QStringLiteral("the image file"));
 }
 
 std::optional<QString> ResourceLimits::checkPdfFileSize(qint64 bytes)
 {
-    if (bytes <= maxPdfFileBytes)
-        return std::nullopt;
-    return QStringLiteral("the PDF document is too large (") + mebibytes(bytes) + QStringLiteral("; at most ")
-        + mebibytes(maxPdfFileBytes) + QStringLiteral(" are cleaned)");
+    return checkFileSize(bytes, maxPdfFileBytes, QStringLiteral("the PDF document"));
 }
 
 std::optional<QString> ResourceLimits::checkDecodedPixels(qint64 width, qint64 height)
@@ -53,10 +56,7 @@ std::optional<QString> ResourceLimits::checkPdfObjects(qint64 count)
 
 std::optional<QString> ResourceLimits::checkPackageFileSize(qint64 bytes)
 {
-    if (bytes <= maxPackageFileBytes)
-        return std::nullopt;
-    return QStringLiteral("the document is too large (") + mebibytes(bytes) + QStringLiteral("; at most ")
-        + mebibytes(maxPackageFileBytes) + QStringLiteral(" are cleaned)");
+    return checkFileSize(bytes, maxPackageFileBytes, QStringLiteral("the document"));
 }
 
 std::optional<QString> ResourceLimits::checkPackageEntries(qint64 count)

@@ -93,10 +93,10 @@ TEST(MetaFileOfficeTest, ClearAllLeavesNothingAndAConsistentPackage)
             // out (orientation, resolution, size) and nothing else.
             const ProcessResult exif = run(
                 QStringLiteral("exiftool"),
-                {QStringLiteral("-s"), QStringLiteral("-GPS:all"), QStringLiteral("-XMP:all"), QStringLiteral("-IPTC:all"),
-                 QStringLiteral("-MakerNotes:all"), QStringLiteral("-Make"), QStringLiteral("-Model"),
-                 QStringLiteral("-Artist"), QStringLiteral("-Software"), QStringLiteral("-DateTimeOriginal"),
-                 QDir(images).filePath(image)});
+                {QStringLiteral("-s"), QStringLiteral("-GPS:all"), QStringLiteral("-XMP:all"),
+                 QStringLiteral("-IPTC:all"), QStringLiteral("-MakerNotes:all"), QStringLiteral("-Make"),
+                 QStringLiteral("-Model"), QStringLiteral("-Artist"), QStringLiteral("-Software"),
+                 QStringLiteral("-DateTimeOriginal"), QDir(images).filePath(image)});
             EXPECT_TRUE(exif.out.trimmed().isEmpty()) << image.toStdString() << exif.out.toStdString();
         }
 
@@ -134,7 +134,8 @@ TEST(MetaFileOfficeTest, ReviewersAreNeutralisedAndContentStays)
     QTemporaryDir odfDir;
     const QString odt = copyData(QStringLiteral("documents/report.odt"), odfDir.path());
     cleaned(odt, clearAll);
-    const QString content = run(QStringLiteral("unzip"), {QStringLiteral("-p"), odt, QStringLiteral("content.xml")}).out;
+    const QString content
+        = run(QStringLiteral("unzip"), {QStringLiteral("-p"), odt, QStringLiteral("content.xml")}).out;
     EXPECT_TRUE(content.contains(QStringLiteral("Check these numbers.")));
     EXPECT_FALSE(content.contains(QStringLiteral("Jane Doe")));
     EXPECT_FALSE(content.contains(QStringLiteral("John Roe")));
@@ -153,13 +154,16 @@ TEST(MetaFileOfficeTest, KeysRemoveOnlyThoseProperties)
         QString goneValue;
     };
     const QList<Case> cases = {
-        {"report.docx", {QStringLiteral("Author"), QStringLiteral("Company")},
+        {"report.docx",
+         {QStringLiteral("Author"), QStringLiteral("Company")},
          {QStringLiteral("XMP-dc:Creator"), QStringLiteral("XML:Company")},
          {QStringLiteral("XMP-dc:Title"), QStringLiteral("XML:LastModifiedBy"), QStringLiteral("XML:Manager")},
          QStringLiteral("Jane Doe")},
-        {"report.odt", {QStringLiteral("author"), QStringLiteral("Cli*")},
+        {"report.odt",
+         {QStringLiteral("author"), QStringLiteral("Cli*")},
          {QStringLiteral("XMP-meta:Initial-creator")},
-         {QStringLiteral("XMP-dc:Creator"), QStringLiteral("XMP-dc:Title"), QStringLiteral("XMP-meta:User-definedName")},
+         {QStringLiteral("XMP-dc:Creator"), QStringLiteral("XMP-dc:Title"),
+          QStringLiteral("XMP-meta:User-definedName")},
          QStringLiteral("ACME Corp")},
     };
     for (const Case& c : cases) {
@@ -182,18 +186,20 @@ TEST(MetaFileOfficeTest, RtfInfoGroupIsCleaned)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("memo.rtf"));
-    ASSERT_TRUE(writeAll(path, "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\*\\generator Riched20 10.0.19041}"
-                               "{\\*\\rsidtbl \\rsid123\\rsid456}"
-                               "{\\info{\\title Plan}{\\author Jane Doe}{\\operator John Roe}{\\*\\company ACME}"
-                               "{\\creatim\\yr2024\\mo3\\dy1\\hr9\\min10}{\\version2}{\\nofpages1}}"
-                               "\\pard\\insrsid123 Hello {\\b bold} \\'e9t\\'e9 world\\par}"));
+    ASSERT_TRUE(writeAll(path,
+                         "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\*\\generator Riched20 10.0.19041}"
+                         "{\\*\\rsidtbl \\rsid123\\rsid456}"
+                         "{\\info{\\title Plan}{\\author Jane Doe}{\\operator John Roe}{\\*\\company ACME}"
+                         "{\\creatim\\yr2024\\mo3\\dy1\\hr9\\min10}{\\version2}{\\nofpages1}}"
+                         "\\pard\\insrsid123 Hello {\\b bold} \\'e9t\\'e9 world\\par}"));
     const auto before = MetaFileFactory::create(path);
     ASSERT_EQ(before->properties().size(), 1u);
     EXPECT_TRUE(before->displayNames().contains(QStringLiteral("Author")));
 
     const auto file = cleaned(path, clearAll);
-    EXPECT_EQ(readAll(path), QByteArray("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\info{\\nofpages1}}"
-                                        "\\pard Hello {\\b bold} \\'e9t\\'e9 world\\par}"));
+    EXPECT_EQ(readAll(path),
+              QByteArray("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\info{\\nofpages1}}"
+                         "\\pard Hello {\\b bold} \\'e9t\\'e9 world\\par}"));
     const auto tags = exiftoolTags(path);
     EXPECT_FALSE(tags.contains(QStringLiteral("RTF:Author"))) << tags.keys().join(QLatin1Char(' ')).toStdString();
     EXPECT_FALSE(tags.contains(QStringLiteral("RTF:Title")));
@@ -211,7 +217,9 @@ TEST(MetaFileOfficeTest, RtfInfoGroupIsCleaned)
 TEST(MetaFileOfficeTest, UnsupportedAndBadDocumentsAreRefused)
 {
     QTemporaryDir dir;
-    const QByteArray ole2("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1" "compound file", 21);
+    const QByteArray ole2("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"
+                          "compound file",
+                          21);
     struct Case
     {
         const char* name;
@@ -237,11 +245,12 @@ TEST(MetaFileOfficeTest, UnsupportedAndBadDocumentsAreRefused)
     }
     const ProcessResult cli = runCli({dir.filePath(QStringLiteral("old.doc"))});
     EXPECT_EQ(cli.exitCode, 1);
-    EXPECT_TRUE(cli.out.contains(QStringLiteral("not cleaned: Word 97 documents are not supported"))) << cli.out.toStdString();
+    EXPECT_TRUE(cli.out.contains(QStringLiteral("not cleaned: Word 97 documents are not supported")))
+        << cli.out.toStdString();
 }
 
-// Zip bombs, encrypted entries and duplicate part names are refused before
-// anything is unpacked.
+// Zip bombs, encrypted entries or parts and duplicate part names are refused
+// before anything is unpacked.
 TEST(MetaFileOfficeTest, HostilePackagesAreRefused)
 {
     QTemporaryDir dir;
@@ -249,12 +258,18 @@ TEST(MetaFileOfficeTest, HostilePackagesAreRefused)
         "import sys, zipfile\n"
         "kind, path = sys.argv[1], sys.argv[2]\n"
         "z = zipfile.ZipFile(path, 'w', zipfile.ZIP_DEFLATED)\n"
-        "z.writestr('[Content_Types].xml', '<Types/>')\n"
+        "z.writestr('mimetype' if kind == 'odf' else '[Content_Types].xml', "
+        "'application/vnd.oasis.opendocument.text' if kind == 'odf' else '<Types/>')\n"
         "if kind == 'bomb': z.writestr('word/document.xml', b'<a>' + b' ' * 64 * 1024 * 1024 + b'</a>')\n"
         "if kind == 'dup':\n"
         "    z.writestr('docProps/core.xml', '<a/>')\n"
         "    z.writestr('docProps/Core.xml', '<b/>')\n"
         "if kind == 'encrypted': z.writestr('docProps/core.xml', '<a>Jane</a>')\n"
+        "if kind == 'odf':\n"
+        "    z.writestr('META-INF/manifest.xml', '<m:manifest "
+        "xmlns:m=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\">"
+        "<m:file-entry m:full-path=\"content.xml\"><m:encryption-data/></m:file-entry></m:manifest>')\n"
+        "    z.writestr('content.xml', b'\\x93\\x11 encrypted')\n"
         "z.close()\n"
         "if kind == 'encrypted':\n"
         "    data = bytearray(open(path, 'rb').read())\n"
@@ -264,9 +279,11 @@ TEST(MetaFileOfficeTest, HostilePackagesAreRefused)
         "            data[i + at] |= 1\n"
         "            i = data.find(sig, i + 4)\n"
         "    open(path, 'wb').write(data)\n");
-    for (const QString& kind : {QStringLiteral("bomb"), QStringLiteral("dup"), QStringLiteral("encrypted")}) {
+    for (const QString& kind :
+         {QStringLiteral("bomb"), QStringLiteral("dup"), QStringLiteral("encrypted"), QStringLiteral("odf")}) {
         SCOPED_TRACE(kind.toStdString());
-        const QString path = dir.filePath(kind + QStringLiteral(".docx"));
+        const QString path = dir.filePath(
+            kind + (kind == QLatin1String("odf") ? QStringLiteral(".odt") : QStringLiteral(".docx")));
         ASSERT_EQ(run(QStringLiteral("python3"), {QStringLiteral("-c"), script, kind, path}).exitCode, 0);
         const QByteArray before = readAll(path);
         const auto file = cleaned(path, clearAll, false);
@@ -282,9 +299,10 @@ TEST(MetaFileOfficeTest, PrintModeShowsTheProperties)
     const QString path = copyData(QStringLiteral("documents/report.docx"), dir.path());
     const ProcessResult result = runCli({QStringLiteral("-p"), path});
     EXPECT_EQ(result.exitCode, 0);
-    for (const char* line : {"Office#0: {", "  Author: Jane Doe", "  Company: ACME Corp", "  Last Modified By: John Roe",
-                             "  Client: ACME Corp"})
-        EXPECT_TRUE(result.out.contains(QString::fromLatin1(line) + QLatin1Char('\n'))) << line << result.out.toStdString();
+    for (const char* line : {"Office#0: {", "  Author: Jane Doe", "  Company: ACME Corp",
+                             "  Last Modified By: John Roe", "  Client: ACME Corp"})
+        EXPECT_TRUE(result.out.contains(QString::fromLatin1(line) + QLatin1Char('\n')))
+            << line << result.out.toStdString();
 }
 
 // The document looks the same: LibreOffice renders the original and the
@@ -295,8 +313,9 @@ TEST(MetaFileOfficeTest, CleanedDocumentsRenderTheSame)
     const QString profile = QStringLiteral("-env:UserInstallation=file://") + dir.filePath(QStringLiteral("profile"));
     auto render = [&](const QString& path, const QString& folder) {
         QDir().mkpath(folder);
-        run(QStringLiteral("soffice"), {QStringLiteral("--headless"), profile, QStringLiteral("--convert-to"),
-                                        QStringLiteral("pdf"), QStringLiteral("--outdir"), folder, path},
+        run(QStringLiteral("soffice"),
+            {QStringLiteral("--headless"), profile, QStringLiteral("--convert-to"), QStringLiteral("pdf"),
+             QStringLiteral("--outdir"), folder, path},
             QString(), 240000);
         const QString pdf = QDir(folder).filePath(QFileInfo(path).completeBaseName() + QStringLiteral(".pdf"));
         const QString text = run(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}).out;
