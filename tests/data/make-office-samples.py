@@ -5,7 +5,7 @@ GPS position), then saved by LibreOffice (headless) in both formats.
 Run once; the results are committed. Needs soffice, exiftool."""
 import os, shutil, subprocess, sys, tempfile, zipfile
 
-here = os.path.dirname(os.path.abspath(__file__))
+here = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'documents')
 photo = sys.argv[1]  # a small JPEG with EXIF and GPS
 
 NS = ('xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" '
