@@ -17,12 +17,24 @@ const QStringList& MetaFileUtils::officeSuffixes()
     return suffixes;
 }
 
+const QStringList& MetaFileUtils::moreOfficeSuffixes()
+{
+    static const QStringList suffixes = {
+        QStringLiteral(".docm"), QStringLiteral(".xlsm"), QStringLiteral(".pptm"),
+        QStringLiteral(".potx"), QStringLiteral(".odg"),  QStringLiteral(".ott"),
+        QStringLiteral(".ots"),  QStringLiteral(".otp"),  QStringLiteral(".otg"),
+    };
+    return suffixes;
+}
+
 bool MetaFileUtils::isOfficeDocument(const QString& path)
 {
     const QString lower = QFileInfo(path).fileName().toLower();
-    for (const QString& suffix : officeSuffixes()) {
-        if (lower.endsWith(suffix))
-            return true;
+    for (const QStringList* list : {&officeSuffixes(), &moreOfficeSuffixes()}) {
+        for (const QString& suffix : *list) {
+            if (lower.endsWith(suffix))
+                return true;
+        }
     }
     return false;
 }

@@ -7,22 +7,25 @@ QString mebibytes(qint64 bytes)
     return QString::number(bytes / (1024 * 1024)) + QStringLiteral(" MiB");
 }
 
+// The message for a file of `bytes` beyond `limit`; `what` names the file.
+std::optional<QString> checkFileSize(qint64 bytes, qint64 limit, const QString& what)
+{
+    if (bytes <= limit)
+        return std::nullopt;
+    return what + QStringLiteral(" is too large (") + mebibytes(bytes) + QStringLiteral("; at most ") + mebibytes(limit)
+        + QStringLiteral(" are cleaned)");
+}
+
 } // namespace
 
 std::optional<QString> ResourceLimits::checkImageFileSize(qint64 bytes)
 {
-    if (bytes <= maxImageFileBytes)
-        return std::nullopt;
-    return QStringLiteral("the image file is too large (") + mebibytes(bytes) + QStringLiteral("; at most ")
-        + mebibytes(maxImageFileBytes) + QStringLiteral(" are cleaned)");
+    return checkFileSize(bytes, maxImageFileBytes, QStringLiteral("the image file"));
 }
 
 std::optional<QString> ResourceLimits::checkPdfFileSize(qint64 bytes)
 {
-    if (bytes <= maxPdfFileBytes)
-        return std::nullopt;
-    return QStringLiteral("the PDF document is too large (") + mebibytes(bytes) + QStringLiteral("; at most ")
-        + mebibytes(maxPdfFileBytes) + QStringLiteral(" are cleaned)");
+    return checkFileSize(bytes, maxPdfFileBytes, QStringLiteral("the PDF document"));
 }
 
 std::optional<QString> ResourceLimits::checkDecodedPixels(qint64 width, qint64 height)
@@ -49,4 +52,34 @@ std::optional<QString> ResourceLimits::checkPdfObjects(qint64 count)
         return std::nullopt;
     return QStringLiteral("the PDF document has too many objects (") + QString::number(count)
         + QStringLiteral("; at most ") + QString::number(maxPdfObjects) + QStringLiteral(")");
+}
+
+std::optional<QString> ResourceLimits::checkPackageFileSize(qint64 bytes)
+{
+    return checkFileSize(bytes, maxPackageFileBytes, QStringLiteral("the document"));
+}
+
+std::optional<QString> ResourceLimits::checkPackageEntries(qint64 count)
+{
+    if (count <= maxPackageEntries)
+        return std::nullopt;
+    return QStringLiteral("the document has too many parts (") + QString::number(count) + QStringLiteral("; at most ")
+        + QString::number(maxPackageEntries) + QStringLiteral(")");
+}
+
+std::optional<QString> ResourceLimits::checkPackageUnpackedBytes(qint64 bytes)
+{
+    if (bytes >= 0 && bytes <= maxPackageUnpackedBytes)
+        return std::nullopt;
+    return QStringLiteral("the document's parts are too large unpacked (at most ") + mebibytes(maxPackageUnpackedBytes)
+        + QStringLiteral(")");
+}
+
+std::optional<QString> ResourceLimits::checkPackageEntryRatio(qint64 size, qint64 compressedSize)
+{
+    // Small parts may compress well beyond the ratio without costing anything.
+    if (size <= (qint64(1) << 20) || size <= compressedSize * maxPackageCompressionRatio)
+        return std::nullopt;
+    return QStringLiteral("a part of the document is packed suspiciously tightly (more than ")
+        + QString::number(maxPackageCompressionRatio) + QStringLiteral(":1)");
 }

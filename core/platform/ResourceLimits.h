@@ -21,10 +21,21 @@ public:
     static constexpr qint64 maxDecodedPixels = qint64(1) << 28;
     static constexpr int maxImagesPerFile = 1000;
     static constexpr qint64 maxPdfObjects = 500000;
+    // Office packages are read into memory whole, their parts one at a time.
+    static constexpr qint64 maxPackageFileBytes = qint64(1) << 30; // 1 GiB
+    static constexpr qint64 maxPackageEntries = 20000;
+    static constexpr qint64 maxPackageUnpackedBytes = qint64(2) << 30; // 2 GiB
+    // Deflate reaches about 1000:1 at best; real parts stay far below this.
+    static constexpr qint64 maxPackageCompressionRatio = 200;
 
     static std::optional<QString> checkImageFileSize(qint64 bytes);
     static std::optional<QString> checkPdfFileSize(qint64 bytes);
     static std::optional<QString> checkDecodedPixels(qint64 width, qint64 height);
     static std::optional<QString> checkImageCount(qint64 count);
     static std::optional<QString> checkPdfObjects(qint64 count);
+    static std::optional<QString> checkPackageFileSize(qint64 bytes);
+    // The entries' count, their unpacked sizes together, and one entry's sizes.
+    static std::optional<QString> checkPackageEntries(qint64 count);
+    static std::optional<QString> checkPackageUnpackedBytes(qint64 bytes);
+    static std::optional<QString> checkPackageEntryRatio(qint64 size, qint64 compressedSize);
 };

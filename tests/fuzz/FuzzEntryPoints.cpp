@@ -6,12 +6,16 @@
 #include "engine/Settings.h"
 #include "engine/UserDefaults.h"
 #include "handlers/MetaFileFactory.h"
+#include "handlers/OfficePackageCleaner.h"
 #include "model/MetaFile.h"
 #include "platform/HeifBoxRewriter.h"
 #include "platform/ImageLeftoverProbe.h"
 #include "platform/ImageSource.h"
 #include "platform/ImageWriter.h"
+#include "platform/OfficePackage.h"
+#include "platform/OfficeXmlScrubber.h"
 #include "platform/PdfDocument.h"
+#include "platform/RtfInfoScrubber.h"
 #include "platform/private/ImageLeftoverStripper.h"
 #include "platform/private/PngChunks.h"
 #include "platform/private/TiffPageRebuilder.h"
@@ -103,11 +107,22 @@ void FuzzEntryPoints::setUp(bool silenceStandardOutput)
 const std::vector<FuzzEntryPoints::Target>& FuzzEntryPoints::targets()
 {
     static const std::vector<Target> all = {
-        {"leftover_walkers", leftoverWalkers}, {"image_jpeg", imageClearAll}, {"image_png", imageClearAll},
-        {"image_tiff", imageClearAll},         {"image_webp", imageClearAll}, {"image_heif", imageClearAll},
-        {"tiff_rebuilder", tiffRebuilder},     {"pdf_clearing", pdfClearing}, {"metadata_tree", metadataTree},
-        {"settings_store", settingsStore},     {"activity_log", activityLog}, {"command_line", commandLine},
+        {"leftover_walkers", leftoverWalkers},
+        {"image_jpeg", imageClearAll},
+        {"image_png", imageClearAll},
+        {"image_tiff", imageClearAll},
+        {"image_webp", imageClearAll},
+        {"image_heif", imageClearAll},
+        {"tiff_rebuilder", tiffRebuilder},
+        {"pdf_clearing", pdfClearing},
+        {"metadata_tree", metadataTree},
+        {"settings_store", settingsStore},
+        {"activity_log", activityLog},
+        {"command_line", commandLine},
         {"heif_rewriter", heifRewriter},
+        {"office_package", officePackage},
+        {"office_xml", officeXml},
+        {"rtf_info", rtfInfo},
     };
     return all;
 }
@@ -276,4 +291,65 @@ void FuzzEntryPoints::commandLine(const uint8_t* data, size_t size)
     (void)options.cleaningInfo();
     for (const QString& input : options.inputs)
         (void)InputNormaliser::normalise(input, QStringLiteral("/work/folder"));
+}
+
+void FuzzEntryPoints::officePackage(const uint8_t* data, size_t size)
+{
+    const QByteArray bytes = bytesOf(data, size);
+    const auto package = OfficePackage::open(bytes);
+    if (!package)
+        return;
+    for (const OfficePackage::Entry& entry : package->entries())
+        (void)package->read(entry.name);
+    const OfficePackageCleaner cleaner(*package);
+    if (!cleaner.recognised())
+        return;
+    (void)cleaner.properties();
+    CleaningInfo all;
+    all.clearAllProperties = true;
+    all.temporaryDirectory = scratch();
+    const auto result = cleaner.clean(all);
+    // What was written must open again.
+    if (result && result->bytes && !OfficePackage::open(*result->bytes))
+        std::abort();
+    const CleaningInfo some({QStringLiteral("Author"), QStringLiteral("*Date")}, false, false, true, false);
+    (void)cleaner.clean(some);
+}
+
+void FuzzEntryPoints::officeXml(const uint8_t* data, size_t size)
+{
+    const QByteArray bytes = bytesOf(data, size);
+    (void)OfficeXmlScrubber::fields(bytes);
+    // Every kind of edit, chosen by the element's name.
+    const auto policy = [](const OfficeXmlScrubber::Element& element) {
+        OfficeXmlScrubber::Edit edit;
+        const qsizetype choice = element.name.size() % 4;
+        if (choice == 0)
+            edit.remove = true;
+        else if (choice == 1)
+            edit.text = QStringLiteral("Author & <co>");
+        for (const auto& [attribute, value] : element.attributes) {
+            if (value.size() % 2)
+                edit.removedAttributes.append(attribute);
+            else
+                edit.replacedAttributes.append({attribute, QStringLiteral("\"'<&>")});
+        }
+        return edit;
+    };
+    bool changed = false;
+    const auto edited = OfficeXmlScrubber::scrub(bytes, policy, &changed);
+    // An edit of well-formed XML is well-formed XML.
+    if (edited && changed && !OfficeXmlScrubber::fields(*edited))
+        std::abort();
+}
+
+void FuzzEntryPoints::rtfInfo(const uint8_t* data, size_t size)
+{
+    const QByteArray bytes = bytesOf(data, size);
+    (void)RtfInfoScrubber::fields(bytes);
+    QStringList removed;
+    const auto all = RtfInfoScrubber::scrub(
+        bytes, [](const QString&) { return true; }, &removed);
+    if (all && !RtfInfoScrubber::fields(*all))
+        std::abort();
 }

@@ -32,4 +32,7 @@ public:
     static void settingsStore(const uint8_t* data, size_t size);
     static void activityLog(const uint8_t* data, size_t size);
     static void commandLine(const uint8_t* data, size_t size);
+    static void officePackage(const uint8_t* data, size_t size);
+    static void officeXml(const uint8_t* data, size_t size);
+    static void rtfInfo(const uint8_t* data, size_t size);
 };

@@ -141,10 +141,10 @@ TEST(CommandLineToolTest, PrintModeNeitherBacksUpNorCleans)
     EXPECT_EQ(snapshot(dir.path()), before);
 }
 
-TEST(CommandLineToolTest, OfficeDocumentIsNotChanged)
+TEST(CommandLineToolTest, PlainTextOfficeDocumentIsNotChanged)
 {
     QTemporaryDir dir;
-    const QString letter = copyData(QStringLiteral("documents/letter.odt"), dir.path());
+    const QString letter = copyData(QStringLiteral("documents/notes.txt"), dir.path(), QStringLiteral("table.csv"));
     const QString notes = dir.filePath(QStringLiteral("notes.TXT"));
     ASSERT_TRUE(testsupport::writeAll(notes, "Author: me"));
     const auto before = snapshot(dir.path());

@@ -65,7 +65,7 @@ TEST(PrintModeCli, PrintsOnlyAndIgnoresBackupAndKeys)
 TEST(PrintModeCli, NothingReadableGivesNoProperties)
 {
     QTemporaryDir dir;
-    const QString office = copyData(QStringLiteral("documents/letter.odt"), dir.path());
+    const QString office = copyData(QStringLiteral("documents/notes.txt"), dir.path());
     const QString missing = dir.filePath(QStringLiteral("missing.jpg"));
     const ProcessResult result = runCli({QStringLiteral("-p"), office, missing, office});
     // The missing input fails the run; the Office documents do not.

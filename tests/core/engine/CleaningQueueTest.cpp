@@ -314,7 +314,7 @@ TEST_F(CleaningQueueTest, BackupsOutputNamesSwitchesAndTheSavedLog)
 TEST_F(CleaningQueueTest, RealSampleFilesThroughARealQueue)
 {
     const QString photo = copyData(QStringLiteral("images/DSCN0010.jpg"), m_dir.path());
-    const QString letter = copyData(QStringLiteral("documents/letter.odt"), m_dir.path());
+    const QString letter = copyData(QStringLiteral("documents/notes.txt"), m_dir.path());
     if (MetaFileFactory::create(photo)->properties().empty())
         GTEST_SKIP() << "the image handler has not landed yet";
     const QByteArray original = readAll(photo);
@@ -371,7 +371,7 @@ TEST_F(CleaningQueueTest, RealSampleFilesThroughARealQueue)
 TEST_F(CleaningQueueTest, RealFilesIntoAnOutputFolderLeaveTheInputsAlone)
 {
     const QString photo = copyData(QStringLiteral("images/DSCN0010.jpg"), m_dir.path());
-    const QString letter = copyData(QStringLiteral("documents/letter.odt"), m_dir.path());
+    const QString letter = copyData(QStringLiteral("documents/notes.txt"), m_dir.path());
     if (MetaFileFactory::create(photo)->properties().empty())
         GTEST_SKIP() << "the image handler has not landed yet";
     const QByteArray original = readAll(photo);
@@ -388,7 +388,7 @@ TEST_F(CleaningQueueTest, RealFilesIntoAnOutputFolderLeaveTheInputsAlone)
     const QList<LogInfoRow> rows = queue->logInfo().logs();
     ASSERT_EQ(rows.size(), 5);
     EXPECT_EQ(rows[2].outputFilename, QStringLiteral("DSCN0010.jpg"));
-    EXPECT_EQ(rows[3].outputFilename, QStringLiteral("letter.odt"));
+    EXPECT_EQ(rows[3].outputFilename, QStringLiteral("notes.txt"));
     EXPECT_EQ(queue->logInfo().filesWiped(), 1);
     EXPECT_EQ(readAll(photo), original);
     const auto exiv2 = testsupport::run(QStringLiteral("exiv2"),
@@ -400,7 +400,7 @@ TEST_F(CleaningQueueTest, RealFilesIntoAnOutputFolderLeaveTheInputsAlone)
 TEST_F(CleaningQueueTest, HeadlessDriverRunsAQueue)
 {
     const QString photo = copyData(QStringLiteral("images/gps.webp"), m_dir.path());
-    const QString letter = copyData(QStringLiteral("documents/letter.odt"), m_dir.path());
+    const QString letter = copyData(QStringLiteral("documents/notes.txt"), m_dir.path());
     const QString backup = path(QStringLiteral("backup"));
     QDir().mkpath(backup);
     const auto result = testsupport::run(QStringLiteral(NIXORA_QUEUE_DRIVER),

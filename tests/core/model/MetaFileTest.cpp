@@ -126,10 +126,10 @@ TEST(MetaFileTest, HashAndTypeStayFromConstructionWhileLoadRenewsTheRest)
     EXPECT_EQ(file->size(), 14);
 }
 
-TEST(MetaFileTest, OfficeDocumentIsNeverCleaned)
+TEST(MetaFileTest, PlainTextOfficeDocumentIsNeverCleaned)
 {
     QTemporaryDir dir;
-    const QString path = copyData(QStringLiteral("documents/letter.odt"), dir.path());
+    const QString path = copyData(QStringLiteral("documents/notes.txt"), dir.path());
     const QByteArray before = testsupport::readAll(path);
     const auto file = MetaFileFactory::create(path);
     ASSERT_TRUE(dynamic_cast<MetaFileOffice*>(file.get()));
@@ -139,7 +139,7 @@ TEST(MetaFileTest, OfficeDocumentIsNeverCleaned)
     EXPECT_FALSE(file->clearProperties(all, dir.path(), QDateTime::currentDateTime()));
     EXPECT_TRUE(file->lastClearedKeys().isEmpty());
     EXPECT_EQ(testsupport::readAll(path), before);
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("letter.odt")});
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("notes.txt")});
 }
 
 TEST(MetaFileTest, OutputFileNameAvoidsExistingFiles)
