@@ -14,8 +14,8 @@ namespace {
 
 QString desktopFile(const char* name)
 {
-    return QString::fromUtf8(readAll(QStringLiteral(NIXORA_SOURCE_DIR "/Nixora/resources/desktop/")
-                                     + QString::fromUtf8(name)));
+    return QString::fromUtf8(
+        readAll(QStringLiteral(NIXORA_SOURCE_DIR "/Nixora/resources/desktop/") + QString::fromUtf8(name)));
 }
 
 // A set as sorted text, for readable failures.
@@ -29,8 +29,7 @@ std::string text(const QSet<QString>& items)
 // The items of the first match of `pattern`'s group 1, split at `separator`.
 QSet<QString> listIn(const QString& text, const QString& pattern, const QString& separator)
 {
-    const QRegularExpressionMatch match =
-        QRegularExpression(pattern, QRegularExpression::MultilineOption).match(text);
+    const QRegularExpressionMatch match = QRegularExpression(pattern, QRegularExpression::MultilineOption).match(text);
     if (!match.hasMatch())
         return {};
     QSet<QString> items;
@@ -76,8 +75,8 @@ TEST(CleanableTypes, DesktopFilesOfferTheSameTypes)
     EXPECT_EQ(text(listIn(desktopFile("thunar-uca.xml"), QStringLiteral("<patterns>(.*)</patterns>"), semicolon)),
               text(allExtensions(QStringLiteral("*."), true)));
     QSet<QString> nautilus;
-    for (const QString& quoted : listIn(desktopFile("nixora-nautilus.py"), QStringLiteral("^SUFFIXES = \\(([^)]*)\\)"),
-                                        QStringLiteral(",")))
+    for (const QString& quoted :
+         listIn(desktopFile("nixora-nautilus.py"), QStringLiteral("^SUFFIXES = \\(([^)]*)\\)"), QStringLiteral(",")))
         nautilus.insert(QString(quoted).remove(QLatin1Char('"')));
     EXPECT_EQ(text(nautilus), text(allExtensions(QStringLiteral("."))));
 }
@@ -89,11 +88,11 @@ TEST(CleanableTypes, AcceptsImagesThisBuildWritesAndEveryDocumentType)
         const char* name;
         bool accepted;
     };
-    for (const Case& c : {Case{"photo.jpg", true}, Case{"PHOTO.JPEG", true}, Case{"scan.tiff", true},
-                          Case{"paper.pdf", true}, Case{"Report.DOCX", true}, Case{"sheet.ods", true},
-                          Case{"letter.rtf", true}, Case{"notes.txt", false}, Case{"data.csv", false},
-                          Case{"old.doc", false}, Case{"archive.tar.gz", false}, Case{"pdf", false},
-                          Case{"noextension", false}})
+    for (const Case& c :
+         {Case{"photo.jpg", true}, Case{"PHOTO.JPEG", true}, Case{"scan.tiff", true}, Case{"paper.pdf", true},
+          Case{"Report.DOCX", true}, Case{"sheet.ods", true}, Case{"letter.rtf", true}, Case{"notes.txt", false},
+          Case{"data.csv", false}, Case{"old.doc", false}, Case{"archive.tar.gz", false}, Case{"pdf", false},
+          Case{"noextension", false}})
         EXPECT_EQ(CleanableTypes::accepts(QString::fromUtf8(c.name)), c.accepted) << c.name;
 
     // Images only as far as this build's writer goes; every listed extension is lower case.
