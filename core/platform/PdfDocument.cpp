@@ -198,6 +198,22 @@ void forEachDictionary(QPDF& pdf, const std::function<void(QPDFObjectHandle&)>& 
         walk(object, 0);
 }
 
+// Runs one change of the document; an error of the library becomes `reason`.
+bool attempt(QString* reason, const std::function<void()>& change)
+{
+    try {
+        change();
+        return true;
+    } catch (const std::exception& e) {
+        if (reason)
+            *reason = describe(e);
+    } catch (...) {
+        if (reason)
+            *reason = QStringLiteral("unknown error");
+    }
+    return false;
+}
+
 bool isStream(QPDFObjectHandle dict, const std::string& key)
 {
     return dict.hasKey(key) && dict.getKey(key).isStream();
@@ -316,7 +332,7 @@ void PdfDocument::setDocumentAttributes(const QVariantMap& attributes)
 
 bool PdfDocument::removeXmpMetadataStreams(QString* reason)
 {
-    try {
+    return attempt(reason, [this] {
         d->pdf->getRoot().removeKey("/Metadata");
         for (QPDFObjectHandle page : d->pdf->getAllPages())
             page.removeKey("/Metadata");
@@ -325,17 +341,12 @@ bool PdfDocument::removeXmpMetadataStreams(QString* reason)
             if (isStream(dict, "/Metadata"))
                 dict.removeKey("/Metadata");
         });
-        return true;
-    } catch (const std::exception& e) {
-        if (reason)
-            *reason = describe(e);
-        return false;
-    }
+    });
 }
 
 bool PdfDocument::removePrivateApplicationData(QString* reason)
 {
-    try {
+    return attempt(reason, [this] {
         forEachDictionary(*d->pdf, [](QPDFObjectHandle& dict) {
             if (dict.hasKey("/PieceInfo") && dict.getKey("/PieceInfo").isDictionary()) {
                 dict.removeKey("/PieceInfo");
@@ -343,22 +354,15 @@ bool PdfDocument::removePrivateApplicationData(QString* reason)
                 if (dict.getKey("/LastModified").isString())
                     dict.removeKey("/LastModified");
             }
-            if (isStream(dict, "/Thumb") && dict.getKey("/Type").isNameAndEquals("/Page"))
-                dict.removeKey("/Thumb");
         });
         for (QPDFObjectHandle page : d->pdf->getAllPages())
             page.removeKey("/Thumb");
-        return true;
-    } catch (const std::exception& e) {
-        if (reason)
-            *reason = describe(e);
-        return false;
-    }
+    });
 }
 
 bool PdfDocument::stripEmbeddedJpegMetadata(QString* reason)
 {
-    try {
+    return attempt(reason, [this] {
         ImageLeftoverStripper::Options options;
         options.everything = true;
         options.exif = true;
@@ -376,12 +380,7 @@ bool PdfDocument::stripEmbeddedJpegMetadata(QString* reason)
             QPDFObjectHandle dict = object.getDict();
             object.replaceStreamData(stripped->toStdString(), dict.getKey("/Filter"), dict.getKey("/DecodeParms"));
         }
-        return true;
-    } catch (const std::exception& e) {
-        if (reason)
-            *reason = describe(e);
-        return false;
-    }
+    });
 }
 
 void PdfDocument::renewIdentifier()
