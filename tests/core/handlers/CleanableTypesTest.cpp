@@ -95,6 +95,9 @@ TEST(CleanableTypes, AcceptsImagesThisBuildWritesAndEveryDocumentType)
           Case{"noextension", false}})
         EXPECT_EQ(CleanableTypes::accepts(QString::fromUtf8(c.name)), c.accepted) << c.name;
 
+    // Every image the writer handles is taken in: a type added there needs its line in the list.
+    for (const QString& extension : ImageTypes::writableExtensions())
+        EXPECT_TRUE(CleanableTypes::extensions().contains(extension)) << extension.toStdString();
     // Images only as far as this build's writer goes; every listed extension is lower case.
     for (const CleanableTypes::Type& type : CleanableTypes::all()) {
         for (const QString& extension : type.extensions) {
