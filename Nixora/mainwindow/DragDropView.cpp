@@ -9,10 +9,10 @@
 #include "controls/SvgImageView.h"
 #include "diagnostics/Logger.h"
 #include "engine/Settings.h"
+#include "handlers/CleanableTypes.h"
 #include "mainwindow/DragDropViewDelegate.h"
 #include "mainwindow/MainIconStack.h"
 #include "mainwindow/SupportContact.h"
-#include "platform/ImageTypes.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -327,7 +327,7 @@ QList<QUrl> DragDropView::filterSupportedFiles(const QList<QUrl>& urls)
     QList<QUrl> result;
     for (const QUrl& url : urls) {
         const QFileInfo info(url.toLocalFile());
-        if (ImageTypes::writableExtensions().contains(info.suffix().toLower()) && !info.isDir())
+        if (CleanableTypes::accepts(info.fileName()) && !info.isDir())
             result << url;
     }
     return result;

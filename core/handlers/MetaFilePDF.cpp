@@ -61,6 +61,24 @@ QString constructionHash(const QString& path)
     return Hasher::md5(path).value_or(QString());
 }
 
+// What no property shows and yet travels with the document: it goes like the
+// XMP, whatever the options; a fresh identifier only when everything goes.
+bool removeHiddenMetadata(PdfDocument& document, const CleaningInfo& info, QString& problem)
+{
+    QString reason;
+    if (!document.removePrivateApplicationData(&reason)) {
+        problem = QStringLiteral("the application data cannot be read (%1)").arg(reason);
+        return false;
+    }
+    if (!document.stripEmbeddedJpegMetadata(&reason)) {
+        problem = QStringLiteral("an embedded image cannot be read (%1)").arg(reason);
+        return false;
+    }
+    if (info.clearAllProperties)
+        document.renewIdentifier();
+    return true;
+}
+
 } // namespace
 
 MetaFilePDF::MetaFilePDF(const QString& path)
@@ -119,6 +137,8 @@ bool MetaFilePDF::clearProperties(const CleaningInfo& info, const std::optional<
     QString reason;
     if (!document->removeXmpMetadataStreams(&reason))
         return fail(QStringLiteral("%1: not cleaned, the page tree cannot be read (%2)").arg(m_fileName, reason));
+    if (!removeHiddenMetadata(*document, info, reason))
+        return fail(QStringLiteral("%1: not cleaned, %2").arg(m_fileName, reason));
 
     // Attributes kept but the ones that tell where the document came from.
     const QByteArrayList origin = info.clearAllProperties ? OriginAttributes::present(input->fd()) : QByteArrayList();

@@ -2,7 +2,9 @@
 
 #include "platform/AnchoredFile.h"
 #include "platform/ResourceLimits.h"
+#include "platform/private/ImageLeftoverStripper.h"
 
+#include <qpdf/Buffer.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFExc.hh>
 #include <qpdf/QPDFObjectHandle.hh>
@@ -33,6 +35,9 @@ namespace {
 // Information dictionaries are flat in practice; the limit only stops
 // self-referencing dictionaries from recursing without end.
 constexpr int maxDepth = 8;
+// Direct objects nest a few levels in real documents (resources, property
+// lists); the limit only bounds hostile ones.
+constexpr int maxNesting = 32;
 
 bool isDateKey(const std::string& key)
 {
@@ -171,6 +176,69 @@ qint64 declaredObjectCount(QPDF& pdf)
     if (size.isInteger())
         count = std::max<qint64>(count, size.getIntValue());
     return count;
+}
+
+// Calls `visit` on every dictionary of the document: each indirect object
+// (a stream's dictionary included) and the direct dictionaries nested in it.
+// Indirect references are not followed; they are visited on their own.
+void forEachDictionary(QPDF& pdf, const std::function<void(QPDFObjectHandle&)>& visit)
+{
+    const std::function<void(QPDFObjectHandle, int)> walk = [&](QPDFObjectHandle object, int depth) {
+        if (depth > maxNesting)
+            return;
+        if (object.isArray()) {
+            for (QPDFObjectHandle item : object.getArrayAsVector()) {
+                if (!item.isIndirect())
+                    walk(item, depth + 1);
+            }
+            return;
+        }
+        QPDFObjectHandle dict = object.isStream() ? object.getDict() : object;
+        if (!dict.isDictionary())
+            return;
+        visit(dict);
+        for (const std::string& key : dict.getKeys()) {
+            QPDFObjectHandle value = dict.getKey(key);
+            if (!value.isIndirect())
+                walk(value, depth + 1);
+        }
+    };
+    for (QPDFObjectHandle object : pdf.getAllObjects())
+        walk(object, 0);
+}
+
+// Runs one change of the document; an error of the library becomes `reason`.
+bool attempt(QString* reason, const std::function<void()>& change)
+{
+    try {
+        change();
+        return true;
+    } catch (const std::exception& e) {
+        if (reason)
+            *reason = describe(e);
+    } catch (...) {
+        if (reason)
+            *reason = QStringLiteral("unknown error");
+    }
+    return false;
+}
+
+bool isStream(QPDFObjectHandle dict, const std::string& key)
+{
+    return dict.hasKey(key) && dict.getKey(key).isStream();
+}
+
+bool isJpegImage(QPDFObjectHandle stream)
+{
+    QPDFObjectHandle dict = stream.getDict();
+    if (!dict.getKey("/Subtype").isNameAndEquals("/Image"))
+        return false;
+    QPDFObjectHandle filter = dict.getKey("/Filter");
+    // Only a JPEG stored as it is: behind another filter the bytes would have
+    // to be decoded and encoded again.
+    if (filter.isArray() && filter.getArrayNItems() == 1)
+        filter = filter.getArrayItem(0);
+    return filter.isNameAndEquals("/DCTDecode");
 }
 
 } // namespace
@@ -324,15 +392,64 @@ void PdfDocument::setDocumentAttributes(const QVariantMap& attributes)
 
 bool PdfDocument::removeXmpMetadataStreams(QString* reason)
 {
-    try {
+    return attempt(reason, [this] {
         d->pdf->getRoot().removeKey("/Metadata");
         for (QPDFObjectHandle page : d->pdf->getAllPages())
             page.removeKey("/Metadata");
-        return true;
-    } catch (const std::exception& e) {
-        if (reason)
-            *reason = describe(e);
-        return false;
+        // Elsewhere the name is only taken for metadata when it holds a stream.
+        forEachDictionary(*d->pdf, [](QPDFObjectHandle& dict) {
+            if (isStream(dict, "/Metadata"))
+                dict.removeKey("/Metadata");
+        });
+    });
+}
+
+bool PdfDocument::removePrivateApplicationData(QString* reason)
+{
+    return attempt(reason, [this] {
+        forEachDictionary(*d->pdf, [](QPDFObjectHandle& dict) {
+            if (dict.hasKey("/PieceInfo") && dict.getKey("/PieceInfo").isDictionary()) {
+                dict.removeKey("/PieceInfo");
+                // The date says when the piece data changed; it has no other use.
+                if (dict.getKey("/LastModified").isString())
+                    dict.removeKey("/LastModified");
+            }
+        });
+        for (QPDFObjectHandle page : d->pdf->getAllPages())
+            page.removeKey("/Thumb");
+    });
+}
+
+bool PdfDocument::stripEmbeddedJpegMetadata(QString* reason)
+{
+    return attempt(reason, [this] {
+        ImageLeftoverStripper::Options options;
+        options.everything = true;
+        options.exif = true;
+        for (QPDFObjectHandle object : d->pdf->getAllObjects()) {
+            if (!object.isStream() || !isJpegImage(object))
+                continue;
+            const std::shared_ptr<Buffer> raw = object.getRawStreamData();
+            const QByteArray bytes(reinterpret_cast<const char*>(raw->getBuffer()),
+                                   static_cast<qsizetype>(raw->getSize()));
+            // A stream that is no JPEG a walk can follow stays as it is:
+            // the picture matters more than what may hide in it.
+            const std::optional<QByteArray> stripped = ImageLeftoverStripper::stripJpeg(bytes, options);
+            if (!stripped || *stripped == bytes)
+                continue;
+            QPDFObjectHandle dict = object.getDict();
+            object.replaceStreamData(stripped->toStdString(), dict.getKey("/Filter"), dict.getKey("/DecodeParms"));
+        }
+    });
+}
+
+void PdfDocument::renewIdentifier()
+{
+    try {
+        if (!d->pdf->isEncrypted())
+            d->pdf->getTrailer().removeKey("/ID");
+    } catch (...) {
+        // The old identifier stays; the document is still written.
     }
 }
 

@@ -40,8 +40,20 @@ public:
     // Replaces the information dictionary that the next write stores. Entries
     // whose value is unchanged keep their original encoding.
     void setDocumentAttributes(const QVariantMap& attributes);
-    // Drops the XMP metadata streams of the catalog and of every page.
+    // Drops the XMP metadata streams of the catalog and of every other
+    // object that carries one (pages, images, forms, fonts, annotations…).
     bool removeXmpMetadataStreams(QString* reason = nullptr);
+    // Drops what applications keep for themselves and viewers never show:
+    // page-piece dictionaries (/PieceInfo, with their /LastModified) and page
+    // thumbnails (/Thumb).
+    bool removePrivateApplicationData(QString* reason = nullptr);
+    // Removes the metadata segments (Exif, XMP, IPTC, Photoshop resources,
+    // comments…) of the JPEG images inside the document; the segments that
+    // decoding needs and the compressed image data are kept byte for byte.
+    bool stripEmbeddedJpegMetadata(QString* reason = nullptr);
+    // The next write gives the document a new identifier instead of carrying
+    // the old one over. An encrypted document keeps it: its keys derive from it.
+    void renewIdentifier();
     // Writes the whole document to `path` (earlier revisions of an
     // incrementally updated file are not carried over; an encrypted input is
     // written with the same encryption). False on failure.

@@ -218,6 +218,9 @@ void FuzzEntryPoints::pdfClearing(const uint8_t* data, size_t size)
             (void)document->documentAttributes();
             document->setDocumentAttributes({});
             (void)document->removeXmpMetadataStreams();
+            (void)document->removePrivateApplicationData();
+            (void)document->stripEmbeddedJpegMetadata();
+            document->renewIdentifier();
             (void)document->write(QDir(output).filePath(QStringLiteral("direct.pdf")));
         }
     }

@@ -5,7 +5,40 @@ from urllib.parse import unquote, urlparse
 
 from gi.repository import GObject, Nautilus
 
-SUFFIXES = (".jpg", ".jpeg", ".jpe", ".png", ".tif", ".tiff", ".webp", ".heic", ".heif", ".pdf")
+SUFFIXES = (
+    ".jpg",
+    ".jpeg",
+    ".jpe",
+    ".png",
+    ".tif",
+    ".tiff",
+    ".webp",
+    ".heic",
+    ".heif",
+    ".avif",
+    ".gif",
+    ".psd",
+    ".jp2",
+    ".pdf",
+    ".docx",
+    ".docm",
+    ".dotx",
+    ".xlsx",
+    ".xlsm",
+    ".xltx",
+    ".pptx",
+    ".pptm",
+    ".potx",
+    ".odt",
+    ".ods",
+    ".odp",
+    ".odg",
+    ".ott",
+    ".ots",
+    ".otp",
+    ".otg",
+    ".rtf",
+)
 
 
 class NixoraMenuProvider(GObject.GObject, Nautilus.MenuProvider):

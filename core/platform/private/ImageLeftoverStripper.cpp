@@ -35,7 +35,7 @@ bool keepJpegSegment(quint8 marker, const QByteArray& bytes, qsizetype at, qsize
         return !options.everything || is(kJfif, sizeof kJfif - 1);
     case 0xE1:
         if (is(kExif, sizeof kExif - 1))
-            return true;
+            return !options.exif;
         if (is(kExtendedXmp, sizeof kExtendedXmp - 1))
             return !options.xmp && !options.extendedXmp && !options.everything;
         if (is(kXmp, sizeof kXmp - 1))

@@ -18,6 +18,7 @@ public:
         bool xmp = false; // standard and Extended XMP
         bool extendedXmp = false; // Extended XMP only, when the main packet is written anew
         bool everything = false; // every leftover listed above
+        bool exif = false; // the Exif segment, which is otherwise Exiv2's to rewrite
         bool colorProfile = false; // ICC profile segments / iCCP
         bool pngExif = false; // PNG eXIf chunk (its content is rewritten elsewhere)
         QSet<QByteArray> pngTextKeywords; // PNG text chunks to drop, by keyword

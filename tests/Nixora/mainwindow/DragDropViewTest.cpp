@@ -219,6 +219,15 @@ private slots:
                                               QStringLiteral("link-to-top/inner/two.heic")}
                                << QStringList{QStringLiteral("link-to-top/one.png"),
                                               QStringLiteral("link-to-top/inner/two.heic")};
+        // Documents the core cleans come in; plain text and legacy formats do not.
+        QTest::newRow("documents") << false << QStringList{QStringLiteral("paper.pdf"), QStringLiteral("Report.DOCX"),
+                                                           QStringLiteral("sheet.ods"), QStringLiteral("letter.rtf"),
+                                                           QStringLiteral("notes.txt"), QStringLiteral("old.doc")}
+                                   << QStringList{QStringLiteral("paper.pdf"), QStringLiteral("Report.DOCX"),
+                                                  QStringLiteral("sheet.ods"), QStringLiteral("letter.rtf"),
+                                                  QStringLiteral("notes.txt"), QStringLiteral("old.doc")}
+                                   << QStringList{QStringLiteral("paper.pdf"), QStringLiteral("Report.DOCX"),
+                                                  QStringLiteral("sheet.ods"), QStringLiteral("letter.rtf")};
         QTest::newRow("upper-case extension")
             << true << QStringList{QStringLiteral("b.JPEG")} << QStringList{QStringLiteral("b.JPEG")}
             << QStringList{QStringLiteral("b.JPEG")};

@@ -1,7 +1,10 @@
 #include "GuiTestSupport.h"
 
+#include "app/AppDelegate.h"
+#include "app/LaunchRequest.h"
 #include "controls/RoundedButton.h"
 #include "engine/CleaningQueue.h"
+#include "engine/LogInfo.h"
 #include "engine/Settings.h"
 #include "mainwindow/DragDropView.h"
 #include "mainwindow/DrapDropViewController.h"
@@ -10,6 +13,7 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QMimeData>
@@ -46,6 +50,28 @@ QString identifyingTags(const QString& path)
     return QString::fromUtf8(exiftool.readAllStandardOutput()).trimmed();
 }
 
+// What exiftool still finds of a PDF's document properties.
+QString documentTags(const QString& path)
+{
+    QProcess exiftool;
+    exiftool.start(QStringLiteral("exiftool"),
+                   {QStringLiteral("-s3"), QStringLiteral("-XMP:all"), QStringLiteral("-PDF:CreateDate"), path});
+    if (!exiftool.waitForFinished(30000))
+        return QStringLiteral("exiftool did not finish");
+    return QString::fromUtf8(exiftool.readAllStandardOutput()).trimmed();
+}
+
+// The files the run's activity log shows.
+QStringList loggedFiles(const DrapDropViewController& controller)
+{
+    QStringList files;
+    for (const LogInfoRow& row : controller.cleaningQueue()->logInfo().logs()) {
+        if (row.visible)
+            files << row.filename;
+    }
+    return files;
+}
+
 } // namespace
 
 // The main window driven through its drop view and controller, with real
@@ -59,8 +85,9 @@ class MainWindowFlowTest : public QObject
 
     QUrl sample(const QString& name, const QString& as = QString())
     {
-        const QString target = m_files->filePath(as.isEmpty() ? name : as);
-        QFile::copy(guitest::dataPath(QStringLiteral("images/") + name), target);
+        const QString target = m_files->filePath(as.isEmpty() ? QFileInfo(name).fileName() : as);
+        QFile::copy(guitest::dataPath(name.contains(QLatin1Char('/')) ? name : QStringLiteral("images/") + name),
+                    target);
         QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
         return QUrl::fromLocalFile(target);
     }
@@ -116,6 +143,47 @@ private slots:
 
         QTRY_COMPARE(notified.count(), 1);
         QCOMPARE(notified.first().first().toBool(), false);
+    }
+
+    void droppedPdfIsCleanedAndLogged()
+    {
+        const QUrl pdf = sample(QStringLiteral("documents/output_with_metadata_pymupdf.pdf"),
+                                QStringLiteral("paper.pdf"));
+        QVERIFY(!documentTags(pdf.toLocalFile()).isEmpty());
+
+        MainWindow window;
+        window.show();
+        QSignalSpy finished(window.controller(), &DrapDropViewController::runFinished);
+        sendDrop(window.dragDropView(), {pdf});
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, runTimeoutMs);
+
+        QCOMPARE(finished.first(), (QList<QVariant>{1, 0}));
+        QCOMPARE(window.dragDropView()->status(), QStringLiteral("1 file successfully wiped"));
+        QCOMPARE(documentTags(pdf.toLocalFile()), QString());
+        QCOMPARE(loggedFiles(*window.controller()), QStringList{pdf.toLocalFile()});
+    }
+
+    // The file manager's "Clean metadata with Nixora" on a PDF: a run, not the "Error" sheet.
+    void fileManagerActionCleansAPdf()
+    {
+        const QUrl pdf = sample(QStringLiteral("documents/output_with_metadata_pymupdf.pdf"),
+                                QStringLiteral("paper.pdf"));
+        MainWindow window;
+        AppDelegate delegate;
+        delegate.setMainWindow(&window, [&window](const QList<QUrl>& files, bool autoStart) {
+            window.controller()->openExternalFiles(files, autoStart);
+        });
+        QSignalSpy finished(window.controller(), &DrapDropViewController::runFinished);
+        LaunchRequest request;
+        request.files = QStringList{pdf.toLocalFile()};
+        request.fromContextMenu = true;
+        delegate.handleRequest(request);
+
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, runTimeoutMs);
+        QVERIFY(!window.controller()->errorAlert());
+        QCOMPARE(finished.first(), (QList<QVariant>{1, 0}));
+        QCOMPARE(documentTags(pdf.toLocalFile()), QString());
+        QCOMPARE(loggedFiles(*window.controller()), QStringList{pdf.toLocalFile()});
     }
 
     void filesHandedInDuringARunJoinIt()

@@ -8,6 +8,7 @@
 
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
 #include <QDir>
@@ -468,4 +469,234 @@ TEST(MetaFilePDFCli, PrintsAndCleansPdfs)
     EXPECT_TRUE(failed.out.endsWith(QStringLiteral("No change.\n"))) << failed.out.toStdString();
     EXPECT_EQ(readAll(broken), QByteArray("no pdf\n"));
     EXPECT_EQ(runCli({QStringLiteral("-p"), broken}).out, broken + QStringLiteral(":\nNo properties.\n"));
+}
+
+namespace {
+
+// An XMP packet naming `marker`.
+std::string xmpPacket(const std::string& marker)
+{
+    return "<?xpacket begin='' id='W5M0MpCehiHzreSzNTczkc9d'?>"
+           "<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'>"
+           "<rdf:Description xmlns:dc='http://purl.org/dc/elements/1.1/'><dc:creator><rdf:Seq><rdf:li>"
+        + marker + "</rdf:li></rdf:Seq></dc:creator></rdf:Description></rdf:RDF></x:xmpmeta><?xpacket end='w'?>";
+}
+
+QPDFObjectHandle xmpStream(QPDF& pdf, const std::string& marker)
+{
+    QPDFObjectHandle stream = pdf.newStream(xmpPacket(marker));
+    stream.getDict().replaceKey("/Type", QPDFObjectHandle::newName("/Metadata"));
+    stream.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/XML"));
+    return stream;
+}
+
+QPDFObjectHandle pieceInfo(const std::string& marker)
+{
+    return QPDFObjectHandle::parse("<< /Photoshop << /LastModified (D:20240102030405Z) /Private << /Owner (" + marker
+                                   + ") /ImageResources (8BIM" + marker + ") >> >> >>");
+}
+
+const char* const editorSecrets[] = {"CATALOGXMPSECRET", "PAGEXMPSECRET",   "IMAGEXMPSECRET", "FORMXMPSECRET",
+                                     "PAGEPIECESECRET",  "FORMPIECESECRET", "THUMBSECRET",    "INFOAUTHORSECRET",
+                                     "EXIFARTISTSECRET", "EXIFMAKESECRET",  "IPTCCITYSECRET", "JPEGCOMMENTSECRET"};
+
+// A one-page document the way an image editor saves one: XMP on the catalog,
+// the page, the picture and a form; application piece data; a page
+// thumbnail; and the photo itself as a JPEG carrying Exif, IPTC, XMP, a
+// comment and an ICC profile.
+QString makeImageEditorPdf(const QString& folder)
+{
+    const QString photo = copyData(QStringLiteral("images/BlueSquare.jpg"), folder, QStringLiteral("photo.jpg"));
+    run(exiftool,
+        {QStringLiteral("-overwrite_original"), QStringLiteral("-EXIF:Artist=EXIFARTISTSECRET"),
+         QStringLiteral("-EXIF:Make=EXIFMAKESECRET"), QStringLiteral("-IPTC:City=IPTCCITYSECRET"),
+         QStringLiteral("-Comment=JPEGCOMMENTSECRET"), photo});
+    const QByteArray jpeg = readAll(photo);
+
+    const QString base = makeBase(folder);
+    QPDF pdf;
+    const QByteArray baseName = QFile::encodeName(base);
+    pdf.processFile(baseName.constData());
+    pdf.getRoot().replaceKey("/Metadata", xmpStream(pdf, "CATALOGXMPSECRET"));
+    pdf.getTrailer().replaceKey("/Info",
+                                pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Author (INFOAUTHORSECRET) >>")));
+
+    QPDFObjectHandle image = pdf.newStream(jpeg.toStdString());
+    image.getDict().replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
+    image.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/Image"));
+    image.getDict().replaceKey("/Width", QPDFObjectHandle::newInteger(360));
+    image.getDict().replaceKey("/Height", QPDFObjectHandle::newInteger(216));
+    image.getDict().replaceKey("/ColorSpace", QPDFObjectHandle::newName("/DeviceRGB"));
+    image.getDict().replaceKey("/BitsPerComponent", QPDFObjectHandle::newInteger(8));
+    image.getDict().replaceKey("/Filter", QPDFObjectHandle::newName("/DCTDecode"));
+    image.getDict().replaceKey("/Metadata", xmpStream(pdf, "IMAGEXMPSECRET"));
+
+    QPDFObjectHandle form = pdf.newStream("0 0 1 rg 10 10 50 50 re f");
+    form.getDict().replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
+    form.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
+    form.getDict().replaceKey("/BBox", QPDFObjectHandle::parse("[0 0 100 100]"));
+    form.getDict().replaceKey("/Metadata", xmpStream(pdf, "FORMXMPSECRET"));
+    form.getDict().replaceKey("/PieceInfo", pieceInfo("FORMPIECESECRET"));
+    form.getDict().replaceKey("/LastModified", QPDFObjectHandle::newString("D:20240102030405Z"));
+
+    QPDFObjectHandle page = pdf.getAllPages().front();
+    QPDFPageObjectHelper helper(page);
+    QPDFObjectHandle resources = helper.getAttribute("/Resources", true);
+    resources.replaceKey("/XObject", QPDFObjectHandle::parse("<< >>"));
+    resources.getKey("/XObject").replaceKey("/Im0", image);
+    resources.getKey("/XObject").replaceKey("/Fm0", form);
+    helper.addPageContents(pdf.newStream("q 180 0 0 108 100 500 cm /Im0 Do Q q /Fm0 Do Q"), false);
+    page.replaceKey("/Metadata", xmpStream(pdf, "PAGEXMPSECRET"));
+    page.replaceKey("/PieceInfo", pieceInfo("PAGEPIECESECRET"));
+    page.replaceKey("/LastModified", QPDFObjectHandle::newString("D:20240102030405Z"));
+    QPDFObjectHandle thumb = pdf.newStream("THUMBSECRET");
+    thumb.getDict().replaceKey("/Width", QPDFObjectHandle::newInteger(1));
+    thumb.getDict().replaceKey("/Height", QPDFObjectHandle::newInteger(1));
+    thumb.getDict().replaceKey("/ColorSpace", QPDFObjectHandle::newName("/DeviceGray"));
+    thumb.getDict().replaceKey("/BitsPerComponent", QPDFObjectHandle::newInteger(8));
+    page.replaceKey("/Thumb", thumb);
+
+    const QString path = folder + QStringLiteral("/edited.pdf");
+    const QByteArray fileName = QFile::encodeName(path);
+    QPDFWriter writer(pdf, fileName.constData());
+    writer.setStreamDataMode(qpdf_s_uncompress);
+    writer.write();
+    QFile::remove(base);
+    QFile::remove(photo);
+    return path;
+}
+
+// The raw bytes of the page's picture, as an independent reader finds them.
+QByteArray embeddedJpeg(const QString& path)
+{
+    QPDF pdf;
+    const QByteArray fileName = QFile::encodeName(path);
+    pdf.processFile(fileName.constData(), "");
+    QPDFObjectHandle image = QPDFPageObjectHelper(pdf.getAllPages().front())
+                                 .getAttribute("/Resources", false)
+                                 .getKey("/XObject")
+                                 .getKey("/Im0");
+    const auto data = image.getRawStreamData();
+    return QByteArray(reinterpret_cast<const char*>(data->getBuffer()), static_cast<qsizetype>(data->getSize()));
+}
+
+// The permanent half of the document's identifier (the other changes with every write).
+std::string permanentId(const QString& path)
+{
+    QPDF pdf;
+    const QByteArray fileName = QFile::encodeName(path);
+    pdf.processFile(fileName.constData(), "");
+    return pdf.getTrailer().getKey("/ID").getArrayItem(0).unparse();
+}
+
+// The first page at 50 dpi as a PPM image.
+QByteArray rendered(const QString& path)
+{
+    const QString prefix = path + QStringLiteral(".render");
+    run(QStringLiteral("pdftoppm"),
+        {QStringLiteral("-r"), QStringLiteral("50"), QStringLiteral("-singlefile"), path, prefix});
+    QByteArray pixels = readAll(prefix + QStringLiteral(".ppm"));
+    QFile::remove(prefix + QStringLiteral(".ppm"));
+    return pixels;
+}
+
+QByteArray decrypted(const QString& path, const QString& folder)
+{
+    const QString out = folder + QStringLiteral("/decrypted.pdf");
+    run(qpdfTool, {QStringLiteral("--decrypt"), path, out});
+    QByteArray bytes = expanded(out, folder);
+    QFile::remove(out);
+    return bytes;
+}
+
+} // namespace
+
+TEST(MetaFilePDF, ImageEditorDocumentKeepsNothingDescriptive)
+{
+    QTemporaryDir dir;
+    const QString original = makeImageEditorPdf(dir.path());
+    const QByteArray originalPixels = rendered(original);
+    ASSERT_FALSE(originalPixels.isEmpty());
+    const std::string originalId = permanentId(original);
+    // The fixture really carries every secret where an image editor puts it.
+    const QByteArray before = readAll(original);
+    for (const char* secret : editorSecrets)
+        ASSERT_TRUE(before.contains(secret)) << secret;
+
+    struct Mode
+    {
+        const char* label;
+        CleaningInfo info;
+        bool freshId;
+    };
+    for (const Mode& mode : {Mode{"ClearAll", makeInfo(true, false, {}, false), true},
+                             Mode{"OneKey", makeInfo(false, true, {QStringLiteral("Author")}, false), false}}) {
+        SCOPED_TRACE(mode.label);
+        const QString path = dir.path() + QStringLiteral("/cleaned.pdf");
+        QFile::remove(path);
+        QFile::copy(original, path);
+        ASSERT_TRUE(
+            MetaFileFactory::create(path)->clearProperties(mode.info, std::nullopt, QDateTime::currentDateTime()));
+
+        EXPECT_EQ(run(qpdfTool, {QStringLiteral("--check"), path}).exitCode, 0);
+        const QByteArray all = expanded(path, dir.path()) + readAll(path);
+        for (const char* secret : editorSecrets)
+            EXPECT_FALSE(all.contains(secret)) << secret;
+        for (const char* xmp : {"x:xmpmeta", "<rdf:", "xpacket", "/PieceInfo", "/Thumb", "/LastModified"})
+            EXPECT_FALSE(all.contains(xmp)) << xmp;
+
+        const QVariantMap tags = exifToolTags(path);
+        EXPECT_EQ(infoEntries(tags), QStringList());
+        EXPECT_EQ(xmpEntries(tags), QStringList());
+
+        // The picture keeps what decoding needs and nothing that describes it.
+        const QString jpeg = dir.path() + QStringLiteral("/extracted.jpg");
+        writeAll(jpeg, embeddedJpeg(path));
+        static const QStringList decoding = {QStringLiteral("JFIF"),       QStringLiteral("Adobe"),
+                                             QStringLiteral("ICC-header"), QStringLiteral("ICC_Profile"),
+                                             QStringLiteral("ICC-view"),   QStringLiteral("ICC-meas"),
+                                             QStringLiteral("Composite")};
+        const QVariantMap imageTags = exifToolTags(jpeg);
+        EXPECT_FALSE(imageTags.isEmpty());
+        for (const QString& key : imageTags.keys())
+            EXPECT_TRUE(decoding.contains(key.section(QLatin1Char(':'), 0, 0))) << key.toStdString();
+
+        EXPECT_EQ(rendered(path), originalPixels);
+        if (mode.freshId)
+            EXPECT_NE(permanentId(path), originalId);
+        else
+            EXPECT_EQ(permanentId(path), originalId);
+    }
+}
+
+TEST(MetaFilePDF, EncryptedDocumentLosesXmpBelowTheCatalog)
+{
+    QTemporaryDir dir;
+    const QString plain = makeImageEditorPdf(dir.path());
+    const QByteArray originalPixels = rendered(plain);
+    for (const QStringList& strength :
+         {QStringList{QStringLiteral("128"), QStringLiteral("--use-aes=y")}, QStringList{QStringLiteral("256")}}) {
+        SCOPED_TRACE(strength.first().toStdString());
+        const QString path = dir.path() + QStringLiteral("/locked.pdf");
+        QFile::remove(path);
+        ASSERT_EQ(run(qpdfTool,
+                      QStringList{QStringLiteral("--encrypt"), QString(), QStringLiteral("owner-pw")} + strength
+                          + QStringList{QStringLiteral("--"), plain, path})
+                      .exitCode,
+                  0);
+        ASSERT_TRUE(decrypted(path, dir.path()).contains("PAGEXMPSECRET"));
+
+        ASSERT_TRUE(MetaFileFactory::create(path)->clearProperties(makeInfo(true, false, {}, false), std::nullopt,
+                                                                   QDateTime::currentDateTime()));
+        EXPECT_EQ(run(qpdfTool, {QStringLiteral("--check"), path}).exitCode, 0);
+        EXPECT_EQ(run(qpdfTool, {QStringLiteral("--requires-password"), path}).exitCode, 3);
+        const QByteArray all = decrypted(path, dir.path());
+        ASSERT_FALSE(all.isEmpty());
+        for (const char* secret : editorSecrets)
+            EXPECT_FALSE(all.contains(secret)) << secret;
+        for (const char* xmp : {"x:xmpmeta", "<rdf:"})
+            EXPECT_FALSE(all.contains(xmp)) << xmp;
+        EXPECT_EQ(xmpEntries(exifToolTags(path)), QStringList());
+        EXPECT_EQ(rendered(path), originalPixels);
+    }
 }

@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMimeDatabase>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -69,6 +70,15 @@ TEST(MetaFileTest, OfficeSuffixListHasItsTwentyThreeEntries)
     EXPECT_FALSE(MetaFileUtils::isOfficeDocument(QStringLiteral("/x.doc/photo.jpg")));
 }
 
+// This machine's name for the type of files ending in `.extension`: packages
+// that install MIME data of their own (LibreOffice among them) rename types.
+QString installedDescription(const QString& extension)
+{
+    const QMimeType mime = QMimeDatabase().mimeTypeForFile(QStringLiteral("file.") + extension,
+                                                           QMimeDatabase::MatchExtension);
+    return mime.comment();
+}
+
 TEST(MetaFileTest, ConstructionGathersTheFileFacts)
 {
     QTemporaryDir dir;
@@ -79,7 +89,8 @@ TEST(MetaFileTest, ConstructionGathersTheFileFacts)
     EXPECT_EQ(file->size(), QFileInfo(path).size());
     EXPECT_EQ(file->modfiedDate(), QFileInfo(path).lastModified());
     EXPECT_EQ(file->hash(), Hasher::md5(path).value());
-    EXPECT_EQ(file->typeDescription(), QStringLiteral("ODT document"));
+    EXPECT_FALSE(file->typeDescription().isEmpty());
+    EXPECT_EQ(file->typeDescription(), installedDescription(QStringLiteral("odt")));
     EXPECT_EQ(file->status(), QString());
     EXPECT_FALSE(file->hasMakerNotes());
     EXPECT_TRUE(file->lastClearedKeys().isEmpty());
@@ -97,7 +108,8 @@ TEST(MetaFileTest, MissingFileKeepsEmptyFacts)
     EXPECT_FALSE(file->valid());
     EXPECT_FALSE(file->thumbnail());
     // The description comes from the name, so it is there even without a file.
-    EXPECT_EQ(file->typeDescription(), QStringLiteral("ODT document"));
+    EXPECT_FALSE(file->typeDescription().isEmpty());
+    EXPECT_EQ(file->typeDescription(), installedDescription(QStringLiteral("odt")));
 }
 
 TEST(MetaFileTest, TypeDescriptionComesFromTheExtensionAlone)
