@@ -1,5 +1,6 @@
 #include "platform/ImageLeftoverProbe.h"
 
+#include "platform/GifBlockRewriter.h"
 #include "platform/HeifBoxRewriter.h"
 #include "platform/private/ImageLeftoverStripper.h"
 #include "platform/private/PngChunks.h"
@@ -165,6 +166,20 @@ QStringList heifLeftovers(const QByteArray& bytes)
     return names;
 }
 
+QStringList gifLeftovers(const QByteArray& bytes)
+{
+    QStringList names;
+    const auto contents = GifBlockRewriter::read(bytes);
+    if (!contents)
+        return names;
+    // Comments and XMP are read into the tree.
+    for (const QString& application : contents->otherApplications)
+        add(names, QStringLiteral("Application Data (") + application.trimmed() + QLatin1Char(')'));
+    if (contents->trailingData)
+        add(names, QStringLiteral("Trailing Data"));
+    return names;
+}
+
 } // namespace
 
 QStringList ImageLeftoverProbe::find(const QByteArray& bytes)
@@ -175,5 +190,7 @@ QStringList ImageLeftoverProbe::find(const QByteArray& bytes)
         return pngLeftovers(bytes);
     if (HeifBoxRewriter::isHeifFamily(bytes))
         return heifLeftovers(bytes);
+    if (GifBlockRewriter::isGif(bytes))
+        return gifLeftovers(bytes);
     return {};
 }

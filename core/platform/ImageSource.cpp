@@ -1,6 +1,7 @@
 #include "platform/ImageSource.h"
 
 #include "diagnostics/Logger.h"
+#include "platform/GifBlockRewriter.h"
 #include "platform/ResourceLimits.h"
 #include "platform/private/Exiv2Opener.h"
 #include "platform/private/ImageMetadataBuilder.h"
@@ -148,6 +149,17 @@ void readPngText(const QByteArray& bytes, const std::string& comment, std::vecto
         if (!PngChunks::exiv2DecodesKeyword(keyword, !comment.empty()))
             pseudo.push_back({nativekeys::pngTextPrefix + keyword, std::move(text)});
     }
+}
+
+// Exiv2 reads no metadata from a GIF: its comment and XMP extensions are walked here.
+void readGifBlocks(const QByteArray& bytes, ImageMetadata::Native& native)
+{
+    const auto contents = GifBlockRewriter::read(bytes);
+    if (!contents)
+        return;
+    native.comment = contents->comments.join(QLatin1Char('\n')).toStdString();
+    if (!contents->xmp.isEmpty() && Exiv2::XmpParser::decode(native.xmp, contents->xmp.toStdString()) != 0)
+        native.xmp.clear();
 }
 
 bool readHeif(const QByteArray& bytes, std::vector<Image>& images)
@@ -328,6 +340,8 @@ std::unique_ptr<ImageSource> ImageSource::openData(const QByteArray& bytes, cons
             native.comment = image->comment();
             if (type == Exiv2::ImageType::png)
                 readPngText(impl->bytes, native.comment, native.pseudo);
+            if (type == Exiv2::ImageType::gif)
+                readGifBlocks(impl->bytes, native);
             ImageMetadataBuilder::Options options;
             options.ifd1IsPage = type == Exiv2::ImageType::tiff;
             first.metadata = ImageMetadataBuilder::build(std::move(native), options);

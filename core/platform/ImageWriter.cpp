@@ -1,6 +1,7 @@
 #include "platform/ImageWriter.h"
 #include "platform/private/PlatformLibraries.h"
 
+#include "platform/GifBlockRewriter.h"
 #include "platform/HeifBoxRewriter.h"
 #include "platform/private/Exiv2Opener.h"
 #include "platform/private/ImageLeftoverStripper.h"
@@ -8,6 +9,7 @@
 #include "platform/private/ImageReencoder.h"
 #include "platform/private/PngChunks.h"
 #include "platform/private/TiffPageRebuilder.h"
+#include "platform/private/XmpPackets.h"
 
 #include <QRegularExpression>
 
@@ -117,6 +119,7 @@ NativeSet targetMetadata(const NativeSet& original, const ImageWriter::Options& 
         target.exif.add(*profile);
     if (!keepProfile)
         eraseIf(target.exif, [](const Exiv2::Exifdatum& d) { return d.key() == kProfileKey; });
+    XmpPackets::dropFingerprints(target.xmp);
     return target;
 }
 
@@ -124,10 +127,16 @@ void apply(Exiv2::Image& image, const NativeSet& target)
 {
     image.setExifData(target.exif);
     image.setIptcData(target.iptc);
-    image.setXmpData(target.xmp);
-    image.writeXmpFromPacket(false);
-    if (target.xmp.empty())
+    // Serialised here, so that the packet names no toolkit.
+    const QByteArray packet = XmpPackets::encode(target.xmp);
+    if (packet.isEmpty()) {
+        image.clearXmpData();
         image.clearXmpPacket();
+        image.writeXmpFromPacket(true);
+    } else {
+        image.setXmpPacket(packet.toStdString());
+        image.writeXmpFromPacket(true);
+    }
     if (target.comment.empty())
         image.clearComment();
     else
@@ -176,12 +185,7 @@ QByteArray exifBlob(const Exiv2::ExifData& exif)
 
 QByteArray xmpBlob(const Exiv2::XmpData& xmp)
 {
-    if (xmp.empty())
-        return {};
-    std::string packet;
-    if (Exiv2::XmpParser::encode(packet, xmp, Exiv2::XmpParser::useCompactFormat) != 0)
-        return {};
-    return QByteArray::fromStdString(packet);
+    return XmpPackets::encode(xmp);
 }
 
 void setReason(QString* reason, const QString& text)
@@ -269,6 +273,37 @@ std::optional<QByteArray> rewriteHeif(const QByteArray& bytes, const ImageWriter
     }
 }
 
+// GIF: its comment and XMP extensions are taken out or replaced block by
+// block; frames, palettes and timing keep every byte.
+std::optional<QByteArray> rewriteGif(const QByteArray& bytes, const ImageWriter::Options& options,
+                                     const NativeSet& target, QString* reason)
+{
+    GifBlockRewriter::Options gif;
+    gif.removeEverythingElse = options.clearAll;
+    gif.removeComments = options.clearAll || target.comment.empty();
+    // Written anew even when nothing in it was asked to go: a kept packet loses its fingerprints.
+    gif.xmp = target.xmp.empty() ? QByteArray() : XmpPackets::encode(target.xmp);
+    GifBlockRewriter::Result result = GifBlockRewriter::rewrite(bytes, gif);
+    if (!result.bytes)
+        setReason(reason, QStringLiteral("the GIF structure cannot be walked (") + result.reason + QLatin1Char(')'));
+    return result.bytes;
+}
+
+bool isXmpSidecar(const QByteArray& bytes)
+{
+    return Exiv2::ImageFactory::getType(reinterpret_cast<const Exiv2::byte*>(bytes.constData()),
+                                        static_cast<long>(bytes.size()))
+        == Exiv2::ImageType::xmp;
+}
+
+// An XMP sidecar is nothing but its packet: what the options keep, or a
+// packet without properties.
+QByteArray sidecarPacket(const ImageWriter::Options& options, const NativeSet& target)
+{
+    const QByteArray packet = options.clearAll ? QByteArray() : XmpPackets::encode(target.xmp);
+    return packet.isEmpty() ? XmpPackets::emptyPacket() : packet;
+}
+
 } // namespace
 
 bool ImageWriter::canCopyLosslessly(const QByteArray& bytes)
@@ -277,7 +312,7 @@ bool ImageWriter::canCopyLosslessly(const QByteArray& bytes)
     try {
         const int type = Exiv2::ImageFactory::getType(reinterpret_cast<const Exiv2::byte*>(bytes.constData()),
                                                       static_cast<long>(bytes.size()));
-        if (type == Exiv2::ImageType::none || type == Exiv2::ImageType::bmff)
+        if (type == Exiv2::ImageType::none || type == Exiv2::ImageType::bmff || type == Exiv2::ImageType::xmp)
             return false;
         return Exiv2::ImageFactory::checkMode(type, Exiv2::mdExif) == Exiv2::amReadWrite;
     } catch (const std::exception&) {
@@ -287,7 +322,13 @@ bool ImageWriter::canCopyLosslessly(const QByteArray& bytes)
 
 bool ImageWriter::canWrite(const QByteArray& bytes)
 {
-    return canCopyLosslessly(bytes) || HeifBoxRewriter::isHeifFamily(bytes) || ImageReencoder::canReencode(bytes);
+    return keepsImageData(bytes) || ImageReencoder::canReencode(bytes);
+}
+
+bool ImageWriter::keepsImageData(const QByteArray& bytes)
+{
+    return canCopyLosslessly(bytes) || HeifBoxRewriter::isHeifFamily(bytes) || GifBlockRewriter::isGif(bytes)
+        || isXmpSidecar(bytes);
 }
 
 std::optional<QByteArray> ImageWriter::copyImage(const QByteArray& bytes, const Options& options, QString* reason)
@@ -315,10 +356,19 @@ std::optional<QByteArray> ImageWriter::copyImage(const QByteArray& bytes, const 
             source->readMetadata();
             original = NativeSet{source->exifData(), source->iptcData(), source->xmpData(), source->comment()};
             tiff = source->imageType() == Exiv2::ImageType::tiff;
+            if (const auto gif = GifBlockRewriter::read(bytes)) {
+                // Exiv2 reads nothing from a GIF.
+                original.comment = gif->comments.join(QLatin1Char('\n')).toStdString();
+                Exiv2::XmpParser::decode(original.xmp, gif->xmp.toStdString());
+            }
         }
 
         if (HeifBoxRewriter::isHeifFamily(bytes))
             return rewriteHeif(bytes, options, original, targetMetadata(original, options, false, true), false, reason);
+        if (GifBlockRewriter::isGif(bytes))
+            return rewriteGif(bytes, options, targetMetadata(original, options, false, true), reason);
+        if (isXmpSidecar(bytes))
+            return sidecarPacket(options, targetMetadata(original, options, false, true));
         if (!lossless) {
             const NativeSet target = targetMetadata(original, options, false, true);
             ImageReencoder::Blobs blobs{exifBlob(target.exif), xmpBlob(target.xmp), true};
