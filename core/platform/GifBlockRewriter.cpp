@@ -36,7 +36,14 @@ QByteArray magicTrailer()
 
 struct Block
 {
-    enum class Kind { Image, Comment, Xmp, Application, Other };
+    enum class Kind
+    {
+        Image,
+        Comment,
+        Xmp,
+        Application,
+        Other
+    };
     Kind kind = Kind::Other;
     qsizetype start = 0;
     qsizetype end = 0;
@@ -244,7 +251,8 @@ GifBlockRewriter::Result GifBlockRewriter::rewrite(const QByteArray& bytes, cons
         default:
             break;
         }
-        const bool xmpHere = newXmp && !xmpWritten && (block.kind == Block::Kind::Xmp || block.kind == Block::Kind::Image);
+        const bool xmpHere = newXmp && !xmpWritten
+            && (block.kind == Block::Kind::Xmp || block.kind == Block::Kind::Image);
         if (!drop && !xmpHere)
             continue;
         copyUpTo(block.start);

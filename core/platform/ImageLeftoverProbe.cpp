@@ -2,6 +2,7 @@
 
 #include "platform/GifBlockRewriter.h"
 #include "platform/HeifBoxRewriter.h"
+#include "platform/MpfRewriter.h"
 #include "platform/private/ImageLeftoverStripper.h"
 #include "platform/private/PngChunks.h"
 
@@ -87,7 +88,7 @@ void add(QStringList& names, const QString& name)
         names.append(name);
 }
 
-QStringList jpegLeftovers(const QByteArray& bytes)
+QStringList jpegSegmentLeftovers(const QByteArray& bytes)
 {
     QStringList names;
     const qsizetype size = bytes.size();
@@ -130,6 +131,19 @@ QStringList jpegLeftovers(const QByteArray& bytes)
             }
             pos = hit + 1;
         }
+    }
+    return names;
+}
+
+QStringList jpegLeftovers(const QByteArray& bytes)
+{
+    QStringList names = jpegSegmentLeftovers(bytes);
+    // The images of a multi-picture file and their index stay; their own
+    // metadata is read into the tree.
+    if (const auto split = MpfRewriter::split(bytes)) {
+        names.removeAll(QStringLiteral("Multi-Picture Info"));
+        if (split->trailing.isEmpty())
+            names.removeAll(QStringLiteral("Trailing Data"));
     }
     return names;
 }

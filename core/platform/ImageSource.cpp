@@ -2,6 +2,7 @@
 
 #include "diagnostics/Logger.h"
 #include "platform/GifBlockRewriter.h"
+#include "platform/MpfRewriter.h"
 #include "platform/ResourceLimits.h"
 #include "platform/private/Exiv2Opener.h"
 #include "platform/private/ImageMetadataBuilder.h"
@@ -283,6 +284,11 @@ void readTiffPages(const QByteArray& bytes, std::vector<Image>& images)
 
 std::unique_ptr<ImageSource> ImageSource::openData(const QByteArray& bytes, const QString& path)
 {
+    return openData(bytes, path, true);
+}
+
+std::unique_ptr<ImageSource> ImageSource::openData(const QByteArray& bytes, const QString& path, bool multiPicture)
+{
     initialisePlatformLibraries();
     if (bytes.isEmpty())
         return nullptr;
@@ -354,6 +360,22 @@ std::unique_ptr<ImageSource> ImageSource::openData(const QByteArray& bytes, cons
     impl->images.push_back(std::move(first));
     if (type == Exiv2::ImageType::tiff)
         readTiffPages(impl->bytes, impl->images);
+    if (type == Exiv2::ImageType::jpeg && multiPicture) {
+        // Each secondary image is a JPEG with metadata of its own. An index
+        // that does not describe the file shows no further image; the writer
+        // refuses such a file.
+        if (const auto split = MpfRewriter::split(impl->bytes)) {
+            for (const QByteArray& secondary : split->secondaries) {
+                const auto part = openData(secondary, path, false);
+                Image picture;
+                if (part && !part->d->images.empty())
+                    picture = std::move(part->d->images.front());
+                else
+                    picture.readable = false;
+                impl->images.push_back(std::move(picture));
+            }
+        }
+    }
     return std::unique_ptr<ImageSource>(new ImageSource(std::move(impl)));
 }
 

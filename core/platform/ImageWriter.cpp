@@ -3,6 +3,7 @@
 
 #include "platform/GifBlockRewriter.h"
 #include "platform/HeifBoxRewriter.h"
+#include "platform/MpfRewriter.h"
 #include "platform/private/Exiv2Opener.h"
 #include "platform/private/ImageLeftoverStripper.h"
 #include "platform/private/ImageMetadataNative.h"
@@ -304,6 +305,170 @@ QByteArray sidecarPacket(const ImageWriter::Options& options, const NativeSet& t
     return packet.isEmpty() ? XmpPackets::emptyPacket() : packet;
 }
 
+// Exiv2 writes the metadata anew around the unchanged compressed data,
+// after what it would leave behind is stripped. `keepMpf`: the file is one
+// image of a multi-picture JPEG, whose MPF segment stays.
+std::optional<QByteArray> writeLossless(const QByteArray& bytes, const ImageWriter::Options& options,
+                                        const NativeSet& target, std::unique_ptr<Exiv2::Image> source, bool tiff,
+                                        const NativeSet& original, bool keepMpf, QString* reason)
+{
+    QByteArray working = bytes;
+    if (tiff && (options.clearAll || hasLaterPages(original.exif))) {
+        TiffPageRebuilder::Options rebuild;
+        rebuild.everything = options.clearAll;
+        rebuild.xmp = options.excludeXMP;
+        rebuild.namePatterns = options.laterPageKeys;
+        auto rebuilt = TiffPageRebuilder::rebuild(bytes, rebuild, reason);
+        if (!rebuilt)
+            return std::nullopt;
+        working = *rebuilt;
+    } else {
+        ImageLeftoverStripper::Options strip;
+        strip.xmp = options.excludeXMP;
+        strip.everything = options.clearAll;
+        strip.extendedXmp = options.replaceMetadata;
+        // Exiv2 writes PNG Exif as a text chunk and would leave a stale eXIf chunk.
+        strip.pngExif = true;
+        strip.keepMpf = keepMpf;
+        strip.pngTextKeywords = removedPngKeywords(bytes, options);
+        auto stripped = ImageLeftoverStripper::strip(bytes, strip);
+        if (!stripped) {
+            setReason(reason, QStringLiteral("the file's structure cannot be walked"));
+            return std::nullopt;
+        }
+        working = *stripped;
+    }
+
+    std::unique_ptr<Exiv2::Image> image;
+    const bool unchanged = working.size() == bytes.size() && working == bytes;
+    if (unchanged && source) {
+        image = std::move(source);
+    } else {
+        image = Exiv2Opener::open(working);
+        if (!image) {
+            setReason(reason,
+                      unchanged ? QStringLiteral("not an image Exiv2 can read")
+                                : QStringLiteral("the stripped file cannot be read"));
+            return std::nullopt;
+        }
+        image->readMetadata();
+    }
+    apply(*image, target);
+    image->writeMetadata();
+    QByteArray out = readAll(image->io());
+    if (out.isEmpty()) {
+        setReason(reason, QStringLiteral("Exiv2 produced no output"));
+        return std::nullopt;
+    }
+    return out;
+}
+
+// What shows an Ultra HDR picture as it was meant: the gain map's
+// parameters and the primary's directory of the images in the file.
+bool isRenderingXmp(const std::string& key)
+{
+    return key.rfind("Xmp.hdrgm.", 0) == 0 || key.rfind("Xmp.Container.", 0) == 0;
+}
+
+void keepRenderingXmp(const Exiv2::XmpData& from, Exiv2::XmpData& to)
+{
+    for (const auto& datum : from) {
+        if (isRenderingXmp(datum.key()) && to.findKey(Exiv2::XmpKey(datum.key())) == to.end())
+            to.add(datum);
+    }
+}
+
+// The directory gives each image after the primary with its length, in file order.
+void setContainerLengths(Exiv2::XmpData& xmp, const std::vector<QByteArray>& secondaries)
+{
+    static const QRegularExpression length(
+        QStringLiteral("^Xmp\\.Container\\.Directory\\[(\\d+)\\]/Container:Item/Item:Length$"));
+    for (auto& datum : xmp) {
+        const auto match = length.match(QString::fromStdString(datum.key()));
+        if (!match.hasMatch())
+            continue;
+        const qsizetype image = match.captured(1).toLongLong() - 2;
+        if (image >= 0 && image < qsizetype(secondaries.size()))
+            datum.setValue(std::to_string(secondaries[size_t(image)].size()));
+    }
+}
+
+// Entries of `original` that `edited` no longer holds are erased from `target` as well.
+void eraseLost(const NativeSet& original, const NativeSet& edited, NativeSet& target)
+{
+    eraseIf(target.exif, [&](const Exiv2::Exifdatum& d) {
+        const Exiv2::ExifKey key(d.key());
+        return original.exif.findKey(key) != original.exif.end() && edited.exif.findKey(key) == edited.exif.end();
+    });
+    for (auto it = target.iptc.begin(); it != target.iptc.end();) {
+        const Exiv2::IptcKey key(it->key());
+        if (original.iptc.findKey(key) != original.iptc.end() && edited.iptc.findKey(key) == edited.iptc.end())
+            it = target.iptc.erase(it);
+        else
+            ++it;
+    }
+    for (auto it = target.xmp.begin(); it != target.xmp.end();) {
+        const Exiv2::XmpKey key(it->key());
+        if (original.xmp.findKey(key) != original.xmp.end() && edited.xmp.findKey(key) == edited.xmp.end())
+            it = target.xmp.erase(it);
+        else
+            ++it;
+    }
+}
+
+// A multi-picture JPEG: every image is cleaned on its own like a primary
+// image (what the primary loses on a partial clean, the others lose too),
+// the gain map keeps what renders it, and the index is rewritten. The
+// compressed data of every image keeps its bytes.
+std::optional<QByteArray> rewriteMultiPicture(const QByteArray& bytes, const ImageWriter::Options& options,
+                                              const NativeSet& original, QString* reason)
+{
+    QString why;
+    const auto split = MpfRewriter::split(bytes, &why);
+    const auto refuse = [&](const QString& text) -> std::optional<QByteArray> {
+        setReason(reason, QStringLiteral("the multi-picture structure is left as it is (") + text + QLatin1Char(')'));
+        return std::nullopt;
+    };
+    if (!split)
+        return refuse(why);
+    NativeSet primaryTarget = targetMetadata(original, options, false, true);
+    ImageWriter::Options secondaryOptions = options;
+    secondaryOptions.original.reset();
+    if (!options.clearAll) {
+        secondaryOptions.replaceMetadata = false;
+        secondaryOptions.replacement.reset();
+    }
+    std::vector<QByteArray> cleaned;
+    for (const QByteArray& secondary : split->secondaries) {
+        auto source = Exiv2Opener::open(secondary);
+        if (!source)
+            return refuse(QStringLiteral("a secondary image cannot be read"));
+        source->readMetadata();
+        const NativeSet own{source->exifData(), source->iptcData(), source->xmpData(), source->comment()};
+        NativeSet target = targetMetadata(own, secondaryOptions, false, true);
+        if (!options.clearAll)
+            eraseLost(original, primaryTarget, target);
+        keepRenderingXmp(own.xmp, target.xmp);
+        XmpPackets::dropFingerprints(target.xmp);
+        auto out = writeLossless(secondary, secondaryOptions, target, std::move(source), false, own, true, reason);
+        if (!out)
+            return std::nullopt;
+        cleaned.push_back(*out);
+    }
+    keepRenderingXmp(original.xmp, primaryTarget.xmp);
+    XmpPackets::dropFingerprints(primaryTarget.xmp);
+    setContainerLengths(primaryTarget.xmp, cleaned);
+    auto primary = writeLossless(split->primary, options, primaryTarget, nullptr, false, original, true, reason);
+    if (!primary)
+        return std::nullopt;
+    auto joined = MpfRewriter::join(*primary, cleaned, &why);
+    if (!joined)
+        return refuse(why);
+    if (!options.clearAll)
+        joined->append(split->trailing);
+    return joined;
+}
+
 } // namespace
 
 bool ImageWriter::canCopyLosslessly(const QByteArray& bytes)
@@ -375,55 +540,10 @@ std::optional<QByteArray> ImageWriter::copyImage(const QByteArray& bytes, const 
             return ImageReencoder::reencode(bytes, blobs, reason);
         }
 
-        const NativeSet target = targetMetadata(original, options, tiff, true);
-        QByteArray working = bytes;
-        if (tiff && (options.clearAll || hasLaterPages(original.exif))) {
-            TiffPageRebuilder::Options rebuild;
-            rebuild.everything = options.clearAll;
-            rebuild.xmp = options.excludeXMP;
-            rebuild.namePatterns = options.laterPageKeys;
-            auto rebuilt = TiffPageRebuilder::rebuild(bytes, rebuild, reason);
-            if (!rebuilt)
-                return std::nullopt;
-            working = *rebuilt;
-        } else {
-            ImageLeftoverStripper::Options strip;
-            strip.xmp = options.excludeXMP;
-            strip.everything = options.clearAll;
-            strip.extendedXmp = options.replaceMetadata;
-            // Exiv2 writes PNG Exif as a text chunk and would leave a stale eXIf chunk.
-            strip.pngExif = true;
-            strip.pngTextKeywords = removedPngKeywords(bytes, options);
-            auto stripped = ImageLeftoverStripper::strip(bytes, strip);
-            if (!stripped) {
-                setReason(reason, QStringLiteral("the file's structure cannot be walked"));
-                return std::nullopt;
-            }
-            working = *stripped;
-        }
-
-        std::unique_ptr<Exiv2::Image> image;
-        const bool unchanged = working.size() == bytes.size() && working == bytes;
-        if (unchanged && source) {
-            image = std::move(source);
-        } else {
-            image = Exiv2Opener::open(working);
-            if (!image) {
-                setReason(reason,
-                          unchanged ? QStringLiteral("not an image Exiv2 can read")
-                                    : QStringLiteral("the stripped file cannot be read"));
-                return std::nullopt;
-            }
-            image->readMetadata();
-        }
-        apply(*image, target);
-        image->writeMetadata();
-        QByteArray out = readAll(image->io());
-        if (out.isEmpty()) {
-            setReason(reason, QStringLiteral("Exiv2 produced no output"));
-            return std::nullopt;
-        }
-        return out;
+        if (ImageLeftoverStripper::isJpeg(bytes) && MpfRewriter::hasSecondaryImages(bytes))
+            return rewriteMultiPicture(bytes, options, original, reason);
+        return writeLossless(bytes, options, targetMetadata(original, options, tiff, true), std::move(source), tiff,
+                             original, false, reason);
     } catch (const std::exception&) {
         setReason(reason, QStringLiteral("Exiv2 could not write the metadata"));
         return std::nullopt;

@@ -6,10 +6,15 @@
 
 namespace {
 
+const QByteArray kPacketBegin = QByteArrayLiteral(
+    "<?xpacket begin=\"\xEF\xBB\xBF\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>\n");
+const QByteArray kPacketEnd = QByteArrayLiteral("<?xpacket end=\"w\"?>");
+
 const char* const kFingerprintKeys[] = {
-    "Xmp.xmp.CreatorTool",        "Xmp.tiff.Software",         "Xmp.xmpMM.History",    "Xmp.xmpMM.DerivedFrom",
-    "Xmp.xmpMM.Ingredients",      "Xmp.xmpMM.Pantry",          "Xmp.xmpMM.Manifest",   "Xmp.xmpMM.DocumentID",
-    "Xmp.xmpMM.InstanceID",       "Xmp.xmpMM.OriginalDocumentID", "Xmp.photoshop.History",
+    "Xmp.xmp.CreatorTool",          "Xmp.tiff.Software",     "Xmp.xmpMM.History",
+    "Xmp.xmpMM.DerivedFrom",        "Xmp.xmpMM.Ingredients", "Xmp.xmpMM.Pantry",
+    "Xmp.xmpMM.Manifest",           "Xmp.xmpMM.DocumentID",  "Xmp.xmpMM.InstanceID",
+    "Xmp.xmpMM.OriginalDocumentID", "Xmp.photoshop.History",
 };
 
 // The key itself or an item or field below it.
@@ -46,17 +51,19 @@ QByteArray XmpPackets::encode(const Exiv2::XmpData& xmp)
 {
     if (xmp.empty())
         return {};
+    // Wrapped here: the toolkit's wrapper adds 2 KB of padding for editing in place, which nobody does here.
     std::string packet;
-    if (Exiv2::XmpParser::encode(packet, xmp, Exiv2::XmpParser::useCompactFormat) != 0)
+    if (Exiv2::XmpParser::encode(packet, xmp, Exiv2::XmpParser::useCompactFormat | Exiv2::XmpParser::omitPacketWrapper)
+        != 0)
         return {};
-    return withoutToolkit(QByteArray::fromStdString(packet));
+    return kPacketBegin + withoutToolkit(QByteArray::fromStdString(packet)).trimmed() + "\n" + kPacketEnd;
 }
 
 QByteArray XmpPackets::emptyPacket()
 {
-    return QByteArrayLiteral("<?xpacket begin=\"\xEF\xBB\xBF\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>\n"
-                             "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\">\n"
-                             " <rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\"/>\n"
-                             "</x:xmpmeta>\n"
-                             "<?xpacket end=\"w\"?>");
+    return kPacketBegin
+        + QByteArrayLiteral("<x:xmpmeta xmlns:x=\"adobe:ns:meta/\">\n"
+                            " <rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\"/>\n"
+                            "</x:xmpmeta>\n")
+        + kPacketEnd;
 }
