@@ -90,9 +90,8 @@ std::optional<Index> findIndex(const QByteArray& bytes, QString& reason)
                 const quint32 type = read(bytes, field + 2, 2, index.little);
                 const quint32 count = read(bytes, field + 4, 4, index.little);
                 const qsizetype entries = index.tiffStart + qsizetype(read(bytes, field + 8, 4, index.little));
-                if (type != kUndefinedType || count % kEntrySize != 0 || count == 0
-                    || count / kEntrySize > kMaxImages || entries < index.tiffStart + 8
-                    || entries + qsizetype(count) > end) {
+                if (type != kUndefinedType || count % kEntrySize != 0 || count == 0 || count / kEntrySize > kMaxImages
+                    || entries < index.tiffStart + 8 || entries + qsizetype(count) > end) {
                     reason = QStringLiteral("the multi-picture entry list does not fit its segment");
                     return std::nullopt;
                 }
@@ -122,7 +121,8 @@ bool MpfRewriter::hasSecondaryImages(const QByteArray& bytes)
     QString reason;
     const std::optional<Index> index = findIndex(bytes, reason);
     // A damaged index counts: such a file is refused rather than cut after its first image.
-    return index ? index->count > 1 : reason != QLatin1String("no multi-picture index") && reason != QLatin1String("not a JPEG file");
+    return index ? index->count > 1
+                 : reason != QLatin1String("no multi-picture index") && reason != QLatin1String("not a JPEG file");
 }
 
 std::optional<MpfRewriter::Split> MpfRewriter::split(const QByteArray& bytes, QString* reason)
