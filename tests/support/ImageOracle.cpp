@@ -84,6 +84,10 @@ bool allowedAfterClearAll(const QString& key, bool reencoded)
                                            QStringLiteral("Adobe"),     QStringLiteral("PNG-pHYs"),
                                            QStringLiteral("QuickTime"), QStringLiteral("Meta"),
                                            QStringLiteral("HEIC")};
+    // A GIF's screen and frames; the index of a multi-picture JPEG, whose images stay.
+    if (group == QStringLiteral("GIF") || group == QStringLiteral("MPF0")
+        || group.startsWith(QStringLiteral("MPImage")))
+        return true;
     if (freeGroups.contains(group) || isProfileField(key) || key == QStringLiteral("XMP-tiff:Orientation")
         || key == QStringLiteral("XMP-x:XMPToolkit"))
         return true;

@@ -397,14 +397,16 @@ TEST_F(MetaFileImageTest, ClearAllReachesMetadataOutsideTheFirstExifBlock)
         ASSERT_TRUE(file->clearProperties(clearAll(), std::nullopt, QDateTime::currentDateTime()));
         for (const QString& name : row.shown) {
             EXPECT_TRUE(file->lastClearedKeys().contains(name)) << name.toStdString();
-            if (!name.startsWith(QStringLiteral("Application")))
+            if (!name.startsWith(QStringLiteral("Application"))) {
                 EXPECT_TRUE(shown.contains(name)) << name.toStdString();
+            }
         }
         const auto after = exiftoolFields(path);
         for (auto it = after.cbegin(); it != after.cend(); ++it)
             EXPECT_TRUE(allowedAfterClearAll(it.key(), false)) << it.key().toStdString();
-        if (!QByteArray(row.sample).endsWith(".xmp"))
+        if (!QByteArray(row.sample).endsWith(".xmp")) {
             EXPECT_TRUE(samePixels(input, readAll(path)));
+        }
 
         // Nothing is left to find the second time.
         auto again = MetaFileFactory::create(path);

@@ -14,7 +14,9 @@ namespace {
 // comment-xmp.gif: two frames (one with a local palette), NETSCAPE2.0
 // looping, a comment, a foreign application extension, XMP from exiftool.
 const QByteArray kComment("\x21\xfe\x0bmade by Bob\x00", 15);
-const QByteArray kForeign("\x21\xff\x0bMYAPPIDAUTH\x04" "abcd\x00", 20);
+const QByteArray kForeign("\x21\xff\x0bMYAPPIDAUTH\x04"
+                          "abcd\x00",
+                          20);
 
 QByteArray fixture()
 {
@@ -107,7 +109,7 @@ TEST(GifBlockRewriter, ReplacedPacketIsReadableAndFramesStay)
 TEST(GifBlockRewriter, RefusesWhatItCannotWalk)
 {
     const QByteArray gif = fixture();
-    const qsizetype firstImage = gif.indexOf("\x2c\x00\x00\x00\x00");
+    const qsizetype firstImage = gif.indexOf(QByteArray("\x2c\x00\x00\x00\x00", 5));
     QByteArray unknown = gif;
     unknown[firstImage] = '\x42';
     QByteArray badIdentifier = gif;

@@ -34,18 +34,19 @@ Written inspect(const QByteArray& bytes)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("out.jpg"));
     writeAll(path, bytes);
-    run(QStringLiteral("exiftool"), {QStringLiteral("-q"), QStringLiteral("-b"), QStringLiteral("-MPImage2"),
-                                     QStringLiteral("-w"), QStringLiteral("%d%f_2.jpg"), path});
+    run(QStringLiteral("exiftool"),
+        {QStringLiteral("-q"), QStringLiteral("-b"), QStringLiteral("-MPImage2"), QStringLiteral("-w"),
+         QStringLiteral("%d%f_2.jpg"), path});
     const QString second = dir.filePath(QStringLiteral("out_2.jpg"));
     return Written{exiftoolFields(path), exiftoolFields(second), readAll(second)};
 }
 
 bool descriptive(const QString& key)
 {
-    static const QStringList names = {QStringLiteral("Make"),   QStringLiteral("Model"),
-                                      QStringLiteral("Artist"), QStringLiteral("Software"),
+    static const QStringList names = {QStringLiteral("Make"),         QStringLiteral("Model"),
+                                      QStringLiteral("Artist"),       QStringLiteral("Software"),
                                       QStringLiteral("SerialNumber"), QStringLiteral("Creator"),
-                                      QStringLiteral("CreatorTool"), QStringLiteral("XMPToolkit")};
+                                      QStringLiteral("CreatorTool"),  QStringLiteral("XMPToolkit")};
     return isGpsField(key) || names.contains(fieldName(key));
 }
 
