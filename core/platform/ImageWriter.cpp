@@ -394,26 +394,22 @@ void setContainerLengths(Exiv2::XmpData& xmp, const std::vector<QByteArray>& sec
 }
 
 // Entries of `original` that `edited` no longer holds are erased from `target` as well.
+template <typename Key, typename Data> void eraseLostFrom(const Data& original, const Data& edited, Data& target)
+{
+    for (auto it = target.begin(); it != target.end();) {
+        const Key key(it->key());
+        if (original.findKey(key) != original.end() && edited.findKey(key) == edited.end())
+            it = target.erase(it);
+        else
+            ++it;
+    }
+}
+
 void eraseLost(const NativeSet& original, const NativeSet& edited, NativeSet& target)
 {
-    eraseIf(target.exif, [&](const Exiv2::Exifdatum& d) {
-        const Exiv2::ExifKey key(d.key());
-        return original.exif.findKey(key) != original.exif.end() && edited.exif.findKey(key) == edited.exif.end();
-    });
-    for (auto it = target.iptc.begin(); it != target.iptc.end();) {
-        const Exiv2::IptcKey key(it->key());
-        if (original.iptc.findKey(key) != original.iptc.end() && edited.iptc.findKey(key) == edited.iptc.end())
-            it = target.iptc.erase(it);
-        else
-            ++it;
-    }
-    for (auto it = target.xmp.begin(); it != target.xmp.end();) {
-        const Exiv2::XmpKey key(it->key());
-        if (original.xmp.findKey(key) != original.xmp.end() && edited.xmp.findKey(key) == edited.xmp.end())
-            it = target.xmp.erase(it);
-        else
-            ++it;
-    }
+    eraseLostFrom<Exiv2::ExifKey>(original.exif, edited.exif, target.exif);
+    eraseLostFrom<Exiv2::IptcKey>(original.iptc, edited.iptc, target.iptc);
+    eraseLostFrom<Exiv2::XmpKey>(original.xmp, edited.xmp, target.xmp);
 }
 
 // A multi-picture JPEG: every image is cleaned on its own like a primary
