@@ -1,3 +1,6 @@
+#!/usr/bin/env python3
+# Writes a tiny two-frame looping GIF with a comment and a foreign application
+# extension: python3 make-gif.py out.gif (the XMP of the fixtures is added with exiftool).
 import struct, sys
 def lzw(pixels):
     # Minimum code size 2: a clear code before every pixel keeps every code 3 bits wide.

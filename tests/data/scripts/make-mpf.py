@@ -1,3 +1,5 @@
+#!/usr/bin/env python3
+# python3 make-mpf.py primary.jpg secondary.jpg mpf.jpg ultrahdr.jpg
 # Assembles multi-picture JPEGs from two JPEGs that carry their own metadata.
 import struct, sys
 
