@@ -292,9 +292,13 @@ std::optional<QByteArray> rewriteGif(const QByteArray& bytes, const ImageWriter:
 
 bool isXmpSidecar(const QByteArray& bytes)
 {
-    return Exiv2::ImageFactory::getType(reinterpret_cast<const Exiv2::byte*>(bytes.constData()),
-                                        static_cast<long>(bytes.size()))
-        == Exiv2::ImageType::xmp;
+    try {
+        return Exiv2::ImageFactory::getType(reinterpret_cast<const Exiv2::byte*>(bytes.constData()),
+                                            static_cast<long>(bytes.size()))
+            == Exiv2::ImageType::xmp;
+    } catch (const std::exception&) {
+        return false;
+    }
 }
 
 // An XMP sidecar is nothing but its packet: what the options keep, or a
