@@ -398,7 +398,7 @@ std::optional<QByteArray> MetaFileImage::cleanedContent(const CleaningInfo& info
             return std::nullopt;
         }
     } else {
-        if (!ImageWriter::canCopyLosslessly(*bytes) && !HeifBoxRewriter::isHeifFamily(*bytes))
+        if (!ImageWriter::keepsImageData(*bytes))
             logger().info(QStringLiteral("-> ") + m_fileUrl
                           + QStringLiteral(": re-encoded, this format has no way to drop its metadata losslessly"));
         result = ImageWriter::copyImage(*bytes, options, &reason);

@@ -114,6 +114,14 @@ const QStringList& MetaDictProperty::protectedNames()
     return names;
 }
 
+const QStringList& MetaDictProperty::renderingNamespaces()
+{
+    // An Ultra HDR gain map's parameters and the primary's directory of the
+    // images in the file: without them the picture no longer shows in HDR.
+    static const QStringList namespaces = {QStringLiteral("hdrgm"), QStringLiteral("Container")};
+    return namespaces;
+}
+
 const QStringList& MetaDictProperty::pictureLayoutNames()
 {
     static const QStringList names = {
@@ -209,7 +217,8 @@ bool MetaDictProperty::removeProperties(const CleaningInfo& info)
         // dc:); left alone they would survive a clean that reports "no change".
         std::vector<bool> rest(m_children.size(), false);
         for (size_t i = 0; i < m_children.size(); ++i)
-            rest[i] = !pictureLayoutNames().contains(m_children[i]->name(), Qt::CaseInsensitive);
+            rest[i] = !pictureLayoutNames().contains(m_children[i]->name(), Qt::CaseInsensitive)
+                && !renderingNamespaces().contains(m_children[i]->nameSpace());
         any = removeFlagged(rest) || any;
         return any;
     }

@@ -39,6 +39,8 @@ public:
     // Names that only describe how the picture is laid out and shown; with
     // clearAllProperties every other remaining child is removed as well.
     static const QStringList& pictureLayoutNames();
+    // XMP namespaces that clear-all keeps because the picture is shown with them.
+    static const QStringList& renderingNamespaces();
 
 private:
     // Removes the flagged children (protected names stay in the tree) and

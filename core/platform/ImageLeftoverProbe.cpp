@@ -1,6 +1,8 @@
 #include "platform/ImageLeftoverProbe.h"
 
+#include "platform/GifBlockRewriter.h"
 #include "platform/HeifBoxRewriter.h"
+#include "platform/MpfRewriter.h"
 #include "platform/private/ImageLeftoverStripper.h"
 #include "platform/private/PngChunks.h"
 
@@ -86,7 +88,7 @@ void add(QStringList& names, const QString& name)
         names.append(name);
 }
 
-QStringList jpegLeftovers(const QByteArray& bytes)
+QStringList jpegSegmentLeftovers(const QByteArray& bytes)
 {
     QStringList names;
     const qsizetype size = bytes.size();
@@ -133,6 +135,19 @@ QStringList jpegLeftovers(const QByteArray& bytes)
     return names;
 }
 
+QStringList jpegLeftovers(const QByteArray& bytes)
+{
+    QStringList names = jpegSegmentLeftovers(bytes);
+    // The images of a multi-picture file and their index stay; their own
+    // metadata is read into the tree.
+    if (const auto split = MpfRewriter::split(bytes)) {
+        names.removeAll(QStringLiteral("Multi-Picture Info"));
+        if (split->trailing.isEmpty())
+            names.removeAll(QStringLiteral("Trailing Data"));
+    }
+    return names;
+}
+
 QStringList pngLeftovers(const QByteArray& bytes)
 {
     QStringList names;
@@ -165,6 +180,20 @@ QStringList heifLeftovers(const QByteArray& bytes)
     return names;
 }
 
+QStringList gifLeftovers(const QByteArray& bytes)
+{
+    QStringList names;
+    const auto contents = GifBlockRewriter::read(bytes);
+    if (!contents)
+        return names;
+    // Comments and XMP are read into the tree.
+    for (const QString& application : contents->otherApplications)
+        add(names, QStringLiteral("Application Data (") + application.trimmed() + QLatin1Char(')'));
+    if (contents->trailingData)
+        add(names, QStringLiteral("Trailing Data"));
+    return names;
+}
+
 } // namespace
 
 QStringList ImageLeftoverProbe::find(const QByteArray& bytes)
@@ -175,5 +204,7 @@ QStringList ImageLeftoverProbe::find(const QByteArray& bytes)
         return pngLeftovers(bytes);
     if (HeifBoxRewriter::isHeifFamily(bytes))
         return heifLeftovers(bytes);
+    if (GifBlockRewriter::isGif(bytes))
+        return gifLeftovers(bytes);
     return {};
 }

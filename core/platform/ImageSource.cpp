@@ -1,6 +1,8 @@
 #include "platform/ImageSource.h"
 
 #include "diagnostics/Logger.h"
+#include "platform/GifBlockRewriter.h"
+#include "platform/MpfRewriter.h"
 #include "platform/ResourceLimits.h"
 #include "platform/private/Exiv2Opener.h"
 #include "platform/private/ImageMetadataBuilder.h"
@@ -150,6 +152,17 @@ void readPngText(const QByteArray& bytes, const std::string& comment, std::vecto
     }
 }
 
+// Exiv2 reads no metadata from a GIF: its comment and XMP extensions are walked here.
+void readGifBlocks(const QByteArray& bytes, ImageMetadata::Native& native)
+{
+    const auto contents = GifBlockRewriter::read(bytes);
+    if (!contents)
+        return;
+    native.comment = contents->comments.join(QLatin1Char('\n')).toStdString();
+    if (!contents->xmp.isEmpty() && Exiv2::XmpParser::decode(native.xmp, contents->xmp.toStdString()) != 0)
+        native.xmp.clear();
+}
+
 bool readHeif(const QByteArray& bytes, std::vector<Image>& images)
 {
     std::unique_ptr<heif_context, HeifDeleter> context(heif_context_alloc());
@@ -271,6 +284,11 @@ void readTiffPages(const QByteArray& bytes, std::vector<Image>& images)
 
 std::unique_ptr<ImageSource> ImageSource::openData(const QByteArray& bytes, const QString& path)
 {
+    return openData(bytes, path, true);
+}
+
+std::unique_ptr<ImageSource> ImageSource::openData(const QByteArray& bytes, const QString& path, bool multiPicture)
+{
     initialisePlatformLibraries();
     if (bytes.isEmpty())
         return nullptr;
@@ -328,6 +346,8 @@ std::unique_ptr<ImageSource> ImageSource::openData(const QByteArray& bytes, cons
             native.comment = image->comment();
             if (type == Exiv2::ImageType::png)
                 readPngText(impl->bytes, native.comment, native.pseudo);
+            if (type == Exiv2::ImageType::gif)
+                readGifBlocks(impl->bytes, native);
             ImageMetadataBuilder::Options options;
             options.ifd1IsPage = type == Exiv2::ImageType::tiff;
             first.metadata = ImageMetadataBuilder::build(std::move(native), options);
@@ -340,6 +360,22 @@ std::unique_ptr<ImageSource> ImageSource::openData(const QByteArray& bytes, cons
     impl->images.push_back(std::move(first));
     if (type == Exiv2::ImageType::tiff)
         readTiffPages(impl->bytes, impl->images);
+    if (type == Exiv2::ImageType::jpeg && multiPicture) {
+        // Each secondary image is a JPEG with metadata of its own. An index
+        // that does not describe the file shows no further image; the writer
+        // refuses such a file.
+        if (const auto split = MpfRewriter::split(impl->bytes)) {
+            for (const QByteArray& secondary : split->secondaries) {
+                const auto part = openData(secondary, path, false);
+                Image picture;
+                if (part && !part->d->images.empty())
+                    picture = std::move(part->d->images.front());
+                else
+                    picture.readable = false;
+                impl->images.push_back(std::move(picture));
+            }
+        }
+    }
     return std::unique_ptr<ImageSource>(new ImageSource(std::move(impl)));
 }
 

@@ -33,5 +33,8 @@ public:
 
 private:
     explicit ImageSource(std::unique_ptr<Impl> impl);
+    // `multiPicture`: the secondary images of a multi-picture JPEG are images
+    // of the source too (not looked for inside a secondary image).
+    static std::unique_ptr<ImageSource> openData(const QByteArray& bytes, const QString& path, bool multiPicture);
     std::unique_ptr<Impl> d;
 };

@@ -38,8 +38,9 @@ const QStringList& ImageTypes::readableExtensions()
             if (!notPictures.contains(suffix))
                 list.append(suffix);
         }
-        // Exiv2 reads Photoshop files, which libvips does not write.
+        // Exiv2 reads Photoshop files, which libvips does not write, and XMP sidecars.
         list.append(QStringLiteral("psd"));
+        list.append(QStringLiteral("xmp"));
         return list;
     }();
     return extensions;
@@ -50,12 +51,12 @@ const QStringList& ImageTypes::writableExtensions()
     static const QStringList extensions = [] {
         // What the writer handles: Exiv2 in place (JPEG, PNG, TIFF, WebP,
         // Photoshop, JPEG 2000), the box rewriter (HEIF family) and libvips
-        // (GIF), each kept only when this build reads the type at all.
+        // (GIF blocks, XMP sidecars), each kept only when this build reads the type at all.
         static const QStringList handled{QStringLiteral("jpg"),  QStringLiteral("jpeg"), QStringLiteral("jpe"),
                                          QStringLiteral("png"),  QStringLiteral("tif"),  QStringLiteral("tiff"),
                                          QStringLiteral("webp"), QStringLiteral("heic"), QStringLiteral("heif"),
                                          QStringLiteral("avif"), QStringLiteral("gif"),  QStringLiteral("psd"),
-                                         QStringLiteral("jp2")};
+                                         QStringLiteral("jp2"),  QStringLiteral("xmp")};
         QStringList list;
         for (const QString& extension : handled) {
             if (readableExtensions().contains(extension))

@@ -1,13 +1,16 @@
 #include "platform/ImageWriter.h"
 #include "platform/private/PlatformLibraries.h"
 
+#include "platform/GifBlockRewriter.h"
 #include "platform/HeifBoxRewriter.h"
+#include "platform/MpfRewriter.h"
 #include "platform/private/Exiv2Opener.h"
 #include "platform/private/ImageLeftoverStripper.h"
 #include "platform/private/ImageMetadataNative.h"
 #include "platform/private/ImageReencoder.h"
 #include "platform/private/PngChunks.h"
 #include "platform/private/TiffPageRebuilder.h"
+#include "platform/private/XmpPackets.h"
 
 #include <QRegularExpression>
 
@@ -117,6 +120,7 @@ NativeSet targetMetadata(const NativeSet& original, const ImageWriter::Options& 
         target.exif.add(*profile);
     if (!keepProfile)
         eraseIf(target.exif, [](const Exiv2::Exifdatum& d) { return d.key() == kProfileKey; });
+    XmpPackets::dropFingerprints(target.xmp);
     return target;
 }
 
@@ -124,10 +128,16 @@ void apply(Exiv2::Image& image, const NativeSet& target)
 {
     image.setExifData(target.exif);
     image.setIptcData(target.iptc);
-    image.setXmpData(target.xmp);
-    image.writeXmpFromPacket(false);
-    if (target.xmp.empty())
+    // Serialised here, so that the packet names no toolkit.
+    const QByteArray packet = XmpPackets::encode(target.xmp);
+    if (packet.isEmpty()) {
+        image.clearXmpData();
         image.clearXmpPacket();
+        image.writeXmpFromPacket(true);
+    } else {
+        image.setXmpPacket(packet.toStdString());
+        image.writeXmpFromPacket(true);
+    }
     if (target.comment.empty())
         image.clearComment();
     else
@@ -176,12 +186,7 @@ QByteArray exifBlob(const Exiv2::ExifData& exif)
 
 QByteArray xmpBlob(const Exiv2::XmpData& xmp)
 {
-    if (xmp.empty())
-        return {};
-    std::string packet;
-    if (Exiv2::XmpParser::encode(packet, xmp, Exiv2::XmpParser::useCompactFormat) != 0)
-        return {};
-    return QByteArray::fromStdString(packet);
+    return XmpPackets::encode(xmp);
 }
 
 void setReason(QString* reason, const QString& text)
@@ -269,6 +274,201 @@ std::optional<QByteArray> rewriteHeif(const QByteArray& bytes, const ImageWriter
     }
 }
 
+// GIF: its comment and XMP extensions are taken out or replaced block by
+// block; frames, palettes and timing keep every byte.
+std::optional<QByteArray> rewriteGif(const QByteArray& bytes, const ImageWriter::Options& options,
+                                     const NativeSet& target, QString* reason)
+{
+    GifBlockRewriter::Options gif;
+    gif.removeEverythingElse = options.clearAll;
+    gif.removeComments = options.clearAll || target.comment.empty();
+    // Written anew even when nothing in it was asked to go: a kept packet loses its fingerprints.
+    gif.xmp = target.xmp.empty() ? QByteArray() : XmpPackets::encode(target.xmp);
+    GifBlockRewriter::Result result = GifBlockRewriter::rewrite(bytes, gif);
+    if (!result.bytes)
+        setReason(reason, QStringLiteral("the GIF structure cannot be walked (") + result.reason + QLatin1Char(')'));
+    return result.bytes;
+}
+
+bool isXmpSidecar(const QByteArray& bytes)
+{
+    try {
+        return Exiv2::ImageFactory::getType(reinterpret_cast<const Exiv2::byte*>(bytes.constData()),
+                                            static_cast<long>(bytes.size()))
+            == Exiv2::ImageType::xmp;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+// An XMP sidecar is nothing but its packet: what the options keep, or a
+// packet without properties.
+QByteArray sidecarPacket(const ImageWriter::Options& options, const NativeSet& target)
+{
+    const QByteArray packet = options.clearAll ? QByteArray() : XmpPackets::encode(target.xmp);
+    return packet.isEmpty() ? XmpPackets::emptyPacket() : packet;
+}
+
+// Exiv2 writes the metadata anew around the unchanged compressed data,
+// after what it would leave behind is stripped. `keepMpf`: the file is one
+// image of a multi-picture JPEG, whose MPF segment stays.
+std::optional<QByteArray> writeLossless(const QByteArray& bytes, const ImageWriter::Options& options,
+                                        const NativeSet& target, std::unique_ptr<Exiv2::Image> source, bool tiff,
+                                        const NativeSet& original, bool keepMpf, QString* reason)
+{
+    QByteArray working = bytes;
+    if (tiff && (options.clearAll || hasLaterPages(original.exif))) {
+        TiffPageRebuilder::Options rebuild;
+        rebuild.everything = options.clearAll;
+        rebuild.xmp = options.excludeXMP;
+        rebuild.namePatterns = options.laterPageKeys;
+        auto rebuilt = TiffPageRebuilder::rebuild(bytes, rebuild, reason);
+        if (!rebuilt)
+            return std::nullopt;
+        working = *rebuilt;
+    } else {
+        ImageLeftoverStripper::Options strip;
+        strip.xmp = options.excludeXMP;
+        strip.everything = options.clearAll;
+        strip.extendedXmp = options.replaceMetadata;
+        // Exiv2 writes PNG Exif as a text chunk and would leave a stale eXIf chunk.
+        strip.pngExif = true;
+        strip.keepMpf = keepMpf;
+        strip.pngTextKeywords = removedPngKeywords(bytes, options);
+        auto stripped = ImageLeftoverStripper::strip(bytes, strip);
+        if (!stripped) {
+            setReason(reason, QStringLiteral("the file's structure cannot be walked"));
+            return std::nullopt;
+        }
+        working = *stripped;
+    }
+
+    std::unique_ptr<Exiv2::Image> image;
+    const bool unchanged = working.size() == bytes.size() && working == bytes;
+    if (unchanged && source) {
+        image = std::move(source);
+    } else {
+        image = Exiv2Opener::open(working);
+        if (!image) {
+            setReason(reason,
+                      unchanged ? QStringLiteral("not an image Exiv2 can read")
+                                : QStringLiteral("the stripped file cannot be read"));
+            return std::nullopt;
+        }
+        image->readMetadata();
+    }
+    apply(*image, target);
+    image->writeMetadata();
+    QByteArray out = readAll(image->io());
+    if (out.isEmpty()) {
+        setReason(reason, QStringLiteral("Exiv2 produced no output"));
+        return std::nullopt;
+    }
+    return out;
+}
+
+// What shows an Ultra HDR picture as it was meant: the gain map's
+// parameters and the primary's directory of the images in the file.
+bool isRenderingXmp(const std::string& key)
+{
+    return key.rfind("Xmp.hdrgm.", 0) == 0 || key.rfind("Xmp.Container.", 0) == 0;
+}
+
+void keepRenderingXmp(const Exiv2::XmpData& from, Exiv2::XmpData& to)
+{
+    for (const auto& datum : from) {
+        if (isRenderingXmp(datum.key()) && to.findKey(Exiv2::XmpKey(datum.key())) == to.end())
+            to.add(datum);
+    }
+}
+
+// The directory gives each image after the primary with its length, in file order.
+void setContainerLengths(Exiv2::XmpData& xmp, const std::vector<QByteArray>& secondaries)
+{
+    static const QRegularExpression length(
+        QStringLiteral("^Xmp\\.Container\\.Directory\\[(\\d+)\\]/Container:Item/Item:Length$"));
+    for (auto& datum : xmp) {
+        const auto match = length.match(QString::fromStdString(datum.key()));
+        if (!match.hasMatch())
+            continue;
+        const qsizetype image = match.captured(1).toLongLong() - 2;
+        if (image >= 0 && image < qsizetype(secondaries.size()))
+            datum.setValue(std::to_string(secondaries[size_t(image)].size()));
+    }
+}
+
+// Entries of `original` that `edited` no longer holds are erased from `target` as well.
+template <typename Key, typename Data> void eraseLostFrom(const Data& original, const Data& edited, Data& target)
+{
+    for (auto it = target.begin(); it != target.end();) {
+        const Key key(it->key());
+        if (original.findKey(key) != original.end() && edited.findKey(key) == edited.end())
+            it = target.erase(it);
+        else
+            ++it;
+    }
+}
+
+void eraseLost(const NativeSet& original, const NativeSet& edited, NativeSet& target)
+{
+    eraseLostFrom<Exiv2::ExifKey>(original.exif, edited.exif, target.exif);
+    eraseLostFrom<Exiv2::IptcKey>(original.iptc, edited.iptc, target.iptc);
+    eraseLostFrom<Exiv2::XmpKey>(original.xmp, edited.xmp, target.xmp);
+}
+
+// A multi-picture JPEG: every image is cleaned on its own like a primary
+// image (what the primary loses on a partial clean, the others lose too),
+// the gain map keeps what renders it, and the index is rewritten. The
+// compressed data of every image keeps its bytes.
+std::optional<QByteArray> rewriteMultiPicture(const QByteArray& bytes, const ImageWriter::Options& options,
+                                              const NativeSet& original, QString* reason)
+{
+    QString why;
+    const auto split = MpfRewriter::split(bytes, &why);
+    const auto refuse = [&](const QString& text) -> std::optional<QByteArray> {
+        setReason(reason, QStringLiteral("the multi-picture structure is left as it is (") + text + QLatin1Char(')'));
+        return std::nullopt;
+    };
+    if (!split)
+        return refuse(why);
+    NativeSet primaryTarget = targetMetadata(original, options, false, true);
+    ImageWriter::Options secondaryOptions = options;
+    secondaryOptions.original.reset();
+    if (!options.clearAll) {
+        secondaryOptions.replaceMetadata = false;
+        secondaryOptions.replacement.reset();
+    }
+    std::vector<QByteArray> cleaned;
+    for (const QByteArray& secondary : split->secondaries) {
+        auto source = Exiv2Opener::open(secondary);
+        if (!source)
+            return refuse(QStringLiteral("a secondary image cannot be read"));
+        source->readMetadata();
+        const NativeSet own{source->exifData(), source->iptcData(), source->xmpData(), source->comment()};
+        NativeSet target = targetMetadata(own, secondaryOptions, false, true);
+        if (!options.clearAll)
+            eraseLost(original, primaryTarget, target);
+        keepRenderingXmp(own.xmp, target.xmp);
+        XmpPackets::dropFingerprints(target.xmp);
+        auto out = writeLossless(secondary, secondaryOptions, target, std::move(source), false, own, true, reason);
+        if (!out)
+            return std::nullopt;
+        cleaned.push_back(*out);
+    }
+    keepRenderingXmp(original.xmp, primaryTarget.xmp);
+    XmpPackets::dropFingerprints(primaryTarget.xmp);
+    setContainerLengths(primaryTarget.xmp, cleaned);
+    auto primary = writeLossless(split->primary, options, primaryTarget, nullptr, false, original, true, reason);
+    if (!primary)
+        return std::nullopt;
+    auto joined = MpfRewriter::join(*primary, cleaned, &why);
+    if (!joined)
+        return refuse(why);
+    if (!options.clearAll)
+        joined->append(split->trailing);
+    return joined;
+}
+
 } // namespace
 
 bool ImageWriter::canCopyLosslessly(const QByteArray& bytes)
@@ -277,7 +477,7 @@ bool ImageWriter::canCopyLosslessly(const QByteArray& bytes)
     try {
         const int type = Exiv2::ImageFactory::getType(reinterpret_cast<const Exiv2::byte*>(bytes.constData()),
                                                       static_cast<long>(bytes.size()));
-        if (type == Exiv2::ImageType::none || type == Exiv2::ImageType::bmff)
+        if (type == Exiv2::ImageType::none || type == Exiv2::ImageType::bmff || type == Exiv2::ImageType::xmp)
             return false;
         return Exiv2::ImageFactory::checkMode(type, Exiv2::mdExif) == Exiv2::amReadWrite;
     } catch (const std::exception&) {
@@ -287,7 +487,13 @@ bool ImageWriter::canCopyLosslessly(const QByteArray& bytes)
 
 bool ImageWriter::canWrite(const QByteArray& bytes)
 {
-    return canCopyLosslessly(bytes) || HeifBoxRewriter::isHeifFamily(bytes) || ImageReencoder::canReencode(bytes);
+    return keepsImageData(bytes) || ImageReencoder::canReencode(bytes);
+}
+
+bool ImageWriter::keepsImageData(const QByteArray& bytes)
+{
+    return canCopyLosslessly(bytes) || HeifBoxRewriter::isHeifFamily(bytes) || GifBlockRewriter::isGif(bytes)
+        || isXmpSidecar(bytes);
 }
 
 std::optional<QByteArray> ImageWriter::copyImage(const QByteArray& bytes, const Options& options, QString* reason)
@@ -315,65 +521,29 @@ std::optional<QByteArray> ImageWriter::copyImage(const QByteArray& bytes, const 
             source->readMetadata();
             original = NativeSet{source->exifData(), source->iptcData(), source->xmpData(), source->comment()};
             tiff = source->imageType() == Exiv2::ImageType::tiff;
+            if (const auto gif = GifBlockRewriter::read(bytes)) {
+                // Exiv2 reads nothing from a GIF.
+                original.comment = gif->comments.join(QLatin1Char('\n')).toStdString();
+                Exiv2::XmpParser::decode(original.xmp, gif->xmp.toStdString());
+            }
         }
 
         if (HeifBoxRewriter::isHeifFamily(bytes))
             return rewriteHeif(bytes, options, original, targetMetadata(original, options, false, true), false, reason);
+        if (GifBlockRewriter::isGif(bytes))
+            return rewriteGif(bytes, options, targetMetadata(original, options, false, true), reason);
+        if (isXmpSidecar(bytes))
+            return sidecarPacket(options, targetMetadata(original, options, false, true));
         if (!lossless) {
             const NativeSet target = targetMetadata(original, options, false, true);
             ImageReencoder::Blobs blobs{exifBlob(target.exif), xmpBlob(target.xmp), true};
             return ImageReencoder::reencode(bytes, blobs, reason);
         }
 
-        const NativeSet target = targetMetadata(original, options, tiff, true);
-        QByteArray working = bytes;
-        if (tiff && (options.clearAll || hasLaterPages(original.exif))) {
-            TiffPageRebuilder::Options rebuild;
-            rebuild.everything = options.clearAll;
-            rebuild.xmp = options.excludeXMP;
-            rebuild.namePatterns = options.laterPageKeys;
-            auto rebuilt = TiffPageRebuilder::rebuild(bytes, rebuild, reason);
-            if (!rebuilt)
-                return std::nullopt;
-            working = *rebuilt;
-        } else {
-            ImageLeftoverStripper::Options strip;
-            strip.xmp = options.excludeXMP;
-            strip.everything = options.clearAll;
-            strip.extendedXmp = options.replaceMetadata;
-            // Exiv2 writes PNG Exif as a text chunk and would leave a stale eXIf chunk.
-            strip.pngExif = true;
-            strip.pngTextKeywords = removedPngKeywords(bytes, options);
-            auto stripped = ImageLeftoverStripper::strip(bytes, strip);
-            if (!stripped) {
-                setReason(reason, QStringLiteral("the file's structure cannot be walked"));
-                return std::nullopt;
-            }
-            working = *stripped;
-        }
-
-        std::unique_ptr<Exiv2::Image> image;
-        const bool unchanged = working.size() == bytes.size() && working == bytes;
-        if (unchanged && source) {
-            image = std::move(source);
-        } else {
-            image = Exiv2Opener::open(working);
-            if (!image) {
-                setReason(reason,
-                          unchanged ? QStringLiteral("not an image Exiv2 can read")
-                                    : QStringLiteral("the stripped file cannot be read"));
-                return std::nullopt;
-            }
-            image->readMetadata();
-        }
-        apply(*image, target);
-        image->writeMetadata();
-        QByteArray out = readAll(image->io());
-        if (out.isEmpty()) {
-            setReason(reason, QStringLiteral("Exiv2 produced no output"));
-            return std::nullopt;
-        }
-        return out;
+        if (ImageLeftoverStripper::isJpeg(bytes) && MpfRewriter::hasSecondaryImages(bytes))
+            return rewriteMultiPicture(bytes, options, original, reason);
+        return writeLossless(bytes, options, targetMetadata(original, options, tiff, true), std::move(source), tiff,
+                             original, false, reason);
     } catch (const std::exception&) {
         setReason(reason, QStringLiteral("Exiv2 could not write the metadata"));
         return std::nullopt;

@@ -44,8 +44,11 @@ public:
 
     // Whether the writer can produce a file of the type of `bytes` at all.
     static bool canWrite(const QByteArray& bytes);
-    // Whether the metadata can be rewritten without decoding the images.
+    // Whether Exiv2 can rewrite the metadata without decoding the images.
     static bool canCopyLosslessly(const QByteArray& bytes);
+    // Whether copyImage() leaves the coded image data as it is (Exiv2, the
+    // HEIF box rewriter, the GIF block rewriter, an XMP sidecar's packet).
+    static bool keepsImageData(const QByteArray& bytes);
 
     // The lossless copy (or, for types Exiv2 cannot write, a high-quality
     // re-encode that carries over only what the options keep).

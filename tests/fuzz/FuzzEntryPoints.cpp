@@ -8,12 +8,14 @@
 #include "handlers/MetaFileFactory.h"
 #include "handlers/OfficePackageCleaner.h"
 #include "model/MetaFile.h"
+#include "platform/GifBlockRewriter.h"
 #include "platform/HeifBoxRewriter.h"
 #include "platform/ImageLeftoverProbe.h"
 #include "platform/ImageSource.h"
 #include "platform/ImageWriter.h"
 #include "platform/OfficePackage.h"
 #include "platform/OfficeXmlScrubber.h"
+#include "platform/MpfRewriter.h"
 #include "platform/PdfDocument.h"
 #include "platform/RtfInfoScrubber.h"
 #include "platform/private/ImageLeftoverStripper.h"
@@ -123,6 +125,8 @@ const std::vector<FuzzEntryPoints::Target>& FuzzEntryPoints::targets()
         {"office_package", officePackage},
         {"office_xml", officeXml},
         {"rtf_info", rtfInfo},
+        {"gif_walker", gifWalker},
+        {"mpf_rewriter", mpfRewriter},
     };
     return all;
 }
@@ -148,6 +152,44 @@ void FuzzEntryPoints::leftoverWalkers(const uint8_t* data, size_t size)
     for (const PngChunks::Chunk& chunk : png.chunks())
         (void)PngChunks::exiv2DecodesKeyword(chunk.keyword());
     (void)png.texts();
+}
+
+void FuzzEntryPoints::gifWalker(const uint8_t* data, size_t size)
+{
+    const QByteArray bytes = bytesOf(data, size);
+    (void)GifBlockRewriter::read(bytes);
+    GifBlockRewriter::Options all;
+    all.removeComments = true;
+    all.xmp = QByteArray();
+    all.removeEverythingElse = true;
+    GifBlockRewriter::Options replaced;
+    replaced.xmp = QByteArrayLiteral("<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"/>");
+    for (const auto& options : {all, replaced}) {
+        const auto result = GifBlockRewriter::rewrite(bytes, options);
+        // What the rewriter writes it must be able to walk again.
+        if (result.bytes && !GifBlockRewriter::read(*result.bytes))
+            std::abort();
+    }
+    // Through the writer, which reads the packet with Exiv2.
+    if (GifBlockRewriter::isGif(bytes))
+        (void)ImageWriter::copyImage(bytes, ImageWriter::clearAllOptions());
+}
+
+void FuzzEntryPoints::mpfRewriter(const uint8_t* data, size_t size)
+{
+    const QByteArray bytes = bytesOf(data, size);
+    (void)MpfRewriter::hasSecondaryImages(bytes);
+    if (const auto split = MpfRewriter::split(bytes)) {
+        // Joining the parts unchanged gives a file of the same length (the
+        // primary's own entry is rewritten to its true size).
+        const auto joined = MpfRewriter::join(split->primary, split->secondaries);
+        if (!joined || joined->size() + split->trailing.size() != bytes.size())
+            std::abort();
+    }
+    (void)MpfRewriter::join(bytes, {bytes.left(bytes.size() / 2)});
+    (void)ImageLeftoverProbe::find(bytes);
+    if (MpfRewriter::hasSecondaryImages(bytes))
+        (void)ImageWriter::copyImage(bytes, ImageWriter::clearAllOptions());
 }
 
 void FuzzEntryPoints::heifRewriter(const uint8_t* data, size_t size)

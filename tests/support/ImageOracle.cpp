@@ -54,6 +54,19 @@ bool isProfileField(const QString& key)
     return fieldGroup(key).startsWith(QStringLiteral("ICC")) || key == QStringLiteral("PNG:ProfileName");
 }
 
+bool isXmpSoftwareTrace(const QString& key)
+{
+    static const QStringList traces = {
+        QStringLiteral("XMP-x:XMPToolkit"),
+        QStringLiteral("XMP-xmp:CreatorTool"),
+        QStringLiteral("XMP-tiff:Software"),
+        QStringLiteral("XMP-photoshop:History"),
+    };
+    return traces.contains(key) || key.startsWith(QStringLiteral("XMP-xmpMM:History"))
+        || key.startsWith(QStringLiteral("XMP-xmpMM:DerivedFrom")) || key.endsWith(QStringLiteral("DocumentID"))
+        || key == QStringLiteral("XMP-xmpMM:InstanceID");
+}
+
 bool allowedAfterClearAll(const QString& key, bool reencoded)
 {
     const QString group = fieldGroup(key);
@@ -71,6 +84,10 @@ bool allowedAfterClearAll(const QString& key, bool reencoded)
                                            QStringLiteral("Adobe"),     QStringLiteral("PNG-pHYs"),
                                            QStringLiteral("QuickTime"), QStringLiteral("Meta"),
                                            QStringLiteral("HEIC")};
+    // A GIF's screen and frames; the index of a multi-picture JPEG, whose images stay.
+    if (group == QStringLiteral("GIF") || group == QStringLiteral("MPF0")
+        || group.startsWith(QStringLiteral("MPImage")))
+        return true;
     if (freeGroups.contains(group) || isProfileField(key) || key == QStringLiteral("XMP-tiff:Orientation")
         || key == QStringLiteral("XMP-x:XMPToolkit"))
         return true;

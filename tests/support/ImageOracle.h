@@ -18,6 +18,9 @@ QString fieldName(const QString& key);
 bool isDerivedField(const QString& key);
 bool isGpsField(const QString& key);
 bool isProfileField(const QString& key);
+// XMP that names the software or editing history behind a file (toolkit,
+// creator tool, history, document and instance ids).
+bool isXmpSoftwareTrace(const QString& key);
 // What may survive a clear-all: how the picture is laid out and shown.
 // `reencoded`: the file went through libvips, whose Exif block carries fixed fields.
 bool allowedAfterClearAll(const QString& key, bool reencoded);

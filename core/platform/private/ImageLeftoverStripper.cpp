@@ -21,6 +21,7 @@ constexpr char kXmp[] = "http://ns.adobe.com/xap/1.0/\0";
 constexpr char kExtendedXmp[] = "http://ns.adobe.com/xmp/extension/\0";
 constexpr char kJfif[] = "JFIF\0";
 constexpr char kIcc[] = "ICC_PROFILE\0";
+constexpr char kMpf[] = "MPF\0";
 constexpr char kAdobe[] = "Adobe";
 
 // Whether a JPEG segment (marker, payload from `at` to `end`) stays.
@@ -44,6 +45,8 @@ bool keepJpegSegment(quint8 marker, const QByteArray& bytes, qsizetype at, qsize
     case 0xE2:
         if (is(kIcc, sizeof kIcc - 1))
             return !options.colorProfile;
+        if (options.keepMpf && is(kMpf, sizeof kMpf - 1))
+            return true;
         return !options.everything;
     case 0xEE:
         // The Adobe segment tells decoders how to convert the colours.
@@ -159,6 +162,9 @@ std::optional<QByteArray> ImageLeftoverStripper::stripPng(const QByteArray& byte
             keep = false;
         if (chunk.isText() && !options.pngTextKeywords.isEmpty()
             && options.pngTextKeywords.contains(chunk.keyword().toByteArray()))
+            keep = false;
+        // A keyword without text tells nothing worth keeping.
+        if (chunk.hasEmptyText())
             keep = false;
         if (type == "eXIf" && options.pngExif)
             keep = false;

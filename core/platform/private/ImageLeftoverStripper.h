@@ -8,8 +8,8 @@
 // Removes the metadata that Exiv2 leaves in a file when it rewrites its
 // Exif / IPTC / XMP: Extended XMP and other APPn segments, JPEG comments,
 // MPF / FlashPix data, bytes after the end of the image, PNG text, time and
-// eXIf chunks. Only the marker or chunk structure is walked; compressed image
-// data is copied unchanged. Formats other than JPEG and PNG pass unchanged.
+// eXIf chunks, and PNG text chunks without text on every way. Only the marker or chunk structure is walked; compressed
+// image data is copied unchanged. Formats other than JPEG and PNG pass unchanged.
 class ImageLeftoverStripper
 {
 public:
@@ -21,6 +21,7 @@ public:
         bool exif = false; // the Exif segment, which is otherwise Exiv2's to rewrite
         bool colorProfile = false; // ICC profile segments / iCCP
         bool pngExif = false; // PNG eXIf chunk (its content is rewritten elsewhere)
+        bool keepMpf = false; // the APP2 "MPF" segment of a multi-picture JPEG stays in every case
         QSet<QByteArray> pngTextKeywords; // PNG text chunks to drop, by keyword
     };
 

@@ -39,6 +39,40 @@ QByteArrayView PngChunks::Chunk::keyword() const
     return nul < 0 ? data : data.first(nul);
 }
 
+bool PngChunks::Chunk::hasEmptyText() const
+{
+    if (!isText())
+        return false;
+    const qsizetype nul = data.indexOf('\0');
+    if (nul < 0)
+        return false;
+    QByteArrayView rest = data.sliced(nul + 1);
+    bool compressed = type == "zTXt";
+    if (type == "iTXt") {
+        // Compression flag and method, then language tag and translated keyword, each ended by a NUL.
+        if (rest.size() < 2)
+            return false;
+        compressed = rest.at(0) != 0;
+        rest = rest.sliced(2);
+        for (int field = 0; field < 2; ++field) {
+            const qsizetype end = rest.indexOf('\0');
+            if (end < 0)
+                return false;
+            rest = rest.sliced(end + 1);
+        }
+    } else if (compressed) {
+        if (rest.isEmpty())
+            return false;
+        rest = rest.sliced(1);
+    }
+    if (!compressed)
+        return rest.isEmpty();
+    // The Adler-32 checksum that ends a zlib stream is 1 for no data and
+    // only then: no need to inflate.
+    static const char kEmptyAdler[] = {0, 0, 0, 1};
+    return rest.size() >= 8 && rest.last(4) == QByteArrayView(kEmptyAdler, 4);
+}
+
 bool PngChunks::isPng(const QByteArray& bytes)
 {
     return bytes.startsWith(QByteArrayView(kSignature, kSignatureSize));

@@ -25,6 +25,8 @@ public:
         bool isText() const;
         // A text chunk's keyword (up to its first NUL); empty for other chunks.
         QByteArrayView keyword() const;
+        // A text chunk whose text, once decompressed, is empty.
+        bool hasEmptyText() const;
     };
 
     static bool isPng(const QByteArray& bytes);

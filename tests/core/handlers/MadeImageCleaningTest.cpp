@@ -301,7 +301,8 @@ TEST_P(MadeImageCleaning, RemovesWhatTheOptionsSayAndNothingElse)
                 EXPECT_TRUE(file->lastClearedKeys().join(QLatin1Char(',')).contains(QStringLiteral("GPS")));
                 continue;
             }
-            if (!isDerivedField(it.key()) && !gone(it.key())) {
+            // A kept XMP packet loses its toolkit name and software history on purpose.
+            if (!isDerivedField(it.key()) && !gone(it.key()) && !isXmpSoftwareTrace(it.key())) {
                 EXPECT_TRUE(after.contains(it.key())) << "lost: " << it.key().toStdString();
             }
         }

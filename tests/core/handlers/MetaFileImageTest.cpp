@@ -369,3 +369,90 @@ TEST_F(MetaFileImageTest, FileChangedAfterReadingIsNeitherDigestedNorCleanedFrom
         }
     }
 }
+
+// Files whose metadata lives outside Exif: a GIF's XMP and comment, an XMP
+// sidecar, the secondary image of a multi-picture JPEG. Clear-all leaves
+// nothing descriptive, says what went, and keeps the picture.
+TEST_F(MetaFileImageTest, ClearAllReachesMetadataOutsideTheFirstExifBlock)
+{
+    const struct
+    {
+        const char* sample;
+        QStringList shown; // display names the tree holds before and the report lists after
+    } rows[] = {
+        {"xmp-only.gif", {QStringLiteral("creator")}},
+        {"comment-xmp.gif",
+         {QStringLiteral("creator"), QStringLiteral("title"), QStringLiteral("Comment"),
+          QStringLiteral("Application Data (MYAPPIDAUTH)")}},
+        {"sidecar.xmp",
+         {QStringLiteral("creator"), QStringLiteral("title"), QStringLiteral("Make"), QStringLiteral("Serial Number")}},
+        {"mpf-gps.jpg", {QStringLiteral("GPS Latitude"), QStringLiteral("Body Serial Number")}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.sample);
+        const QString path = copy(QString::fromLatin1(row.sample));
+        const QByteArray input = readAll(path);
+        auto file = MetaFileFactory::create(path);
+        const QMap<QString, QString> shown = file->displayValues();
+        ASSERT_TRUE(file->clearProperties(clearAll(), std::nullopt, QDateTime::currentDateTime()));
+        for (const QString& name : row.shown) {
+            EXPECT_TRUE(file->lastClearedKeys().contains(name)) << name.toStdString();
+            if (!name.startsWith(QStringLiteral("Application"))) {
+                EXPECT_TRUE(shown.contains(name)) << name.toStdString();
+            }
+        }
+        const auto after = exiftoolFields(path);
+        for (auto it = after.cbegin(); it != after.cend(); ++it)
+            EXPECT_TRUE(allowedAfterClearAll(it.key(), false)) << it.key().toStdString();
+        if (!QByteArray(row.sample).endsWith(".xmp")) {
+            EXPECT_TRUE(samePixels(input, readAll(path)));
+        }
+
+        // Nothing is left to find the second time.
+        auto again = MetaFileFactory::create(path);
+        EXPECT_FALSE(again->clearProperties(clearAll(), std::nullopt, QDateTime::currentDateTime()));
+    }
+}
+
+TEST_F(MetaFileImageTest, KeptXmpLosesItsSoftwareTraces)
+{
+    const CleaningInfo info{{QStringLiteral("Title")}, false, false, true, false};
+    for (const char* sample : {"comment-xmp.gif", "BlueSquare.jpg", "sidecar.xmp"}) {
+        SCOPED_TRACE(sample);
+        const QString path = copy(QString::fromLatin1(sample));
+        const auto before = exiftoolFields(path);
+        auto file = MetaFileFactory::create(path);
+        ASSERT_TRUE(file->clearProperties(info, std::nullopt, QDateTime::currentDateTime()));
+        const auto after = exiftoolFields(path);
+        EXPECT_FALSE(after.contains(QStringLiteral("XMP-dc:Title")));
+        int kept = 0;
+        for (auto it = before.cbegin(); it != before.cend(); ++it) {
+            if (!fieldGroup(it.key()).startsWith(QStringLiteral("XMP")) || it.key() == QStringLiteral("XMP-dc:Title"))
+                continue;
+            if (isXmpSoftwareTrace(it.key())) {
+                EXPECT_FALSE(after.contains(it.key())) << it.key().toStdString();
+                EXPECT_FALSE(file->lastClearedKeys().isEmpty());
+            } else if (!it.key().endsWith(QStringLiteral("NativeDigest"))) {
+                EXPECT_EQ(after.value(it.key()), it.value()) << it.key().toStdString();
+                ++kept;
+            }
+        }
+        EXPECT_GT(kept, 0);
+    }
+}
+
+TEST_F(MetaFileImageTest, GpsOnlyReachesTheSecondaryImage)
+{
+    const QString path = copy(QStringLiteral("mpf-gps.jpg"));
+    auto file = MetaFileFactory::create(path);
+    ASSERT_TRUE(file->clearProperties(gpsOnly(), std::nullopt, QDateTime::currentDateTime()));
+    EXPECT_TRUE(file->lastClearedKeys().contains(QStringLiteral("GPS Latitude")));
+    QTemporaryDir dir;
+    run(QStringLiteral("exiftool"),
+        {QStringLiteral("-q"), QStringLiteral("-b"), QStringLiteral("-MPImage2"), QStringLiteral("-w"),
+         dir.path() + QStringLiteral("/%f_2.jpg"), path});
+    const auto secondary = exiftoolFields(dir.filePath(QStringLiteral("mpf-gps_2.jpg")));
+    EXPECT_EQ(secondary.value(QStringLiteral("IFD0:Make")), QStringLiteral("SecondCam"));
+    EXPECT_FALSE(anyKey(secondary, QStringLiteral("^GPS:")));
+    EXPECT_EQ(exiftoolFields(path).value(QStringLiteral("IFD0:Make")), QStringLiteral("PrimaryCam"));
+}

@@ -1,5 +1,7 @@
 #include "platform/private/PngChunks.h"
 
+#include "platform/private/ImageLeftoverStripper.h"
+
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -141,4 +143,44 @@ TEST(PngChunks, TextsAreDecodedWhereverTheyStand)
     const QByteArray cut = kSignature + header() + pngChunk("tEXt", QByteArray("Author\0Jane", 11))
         + announcing(0xfffffff0u, "tEXt");
     EXPECT_EQ(PngChunks(cut).texts(), (std::vector<std::pair<std::string, std::string>>{{"Author", "Jane"}}));
+}
+
+TEST(PngChunks, TextWithoutContentIsEmptyOnceDecompressed)
+{
+    // What zlib makes of no data (qCompress makes nothing of it).
+    const QByteArray noText("\x78\x9c\x03\x00\x00\x00\x00\x01", 8);
+    struct Case
+    {
+        const char* label;
+        QByteArray type;
+        QByteArray data;
+        bool empty;
+    };
+    const Case cases[] = {
+        {"tEXt empty", "tEXt", QByteArray("Author\0", 7), true},
+        {"tEXt text", "tEXt", QByteArray("Author\0Jane", 11), false},
+        {"tEXt no separator", "tEXt", "Author", false},
+        {"zTXt empty", "zTXt", QByteArray("Comment\0\0", 9) + noText, true},
+        {"zTXt text", "zTXt", QByteArray("Comment\0\0", 9) + zlib("hello"), false},
+        {"iTXt empty", "iTXt", QByteArray("Title\0\0\0en\0\0", 12), true},
+        {"iTXt text", "iTXt", QByteArray("Title\0\0\0en\0\0x", 13), false},
+        {"iTXt compressed empty", "iTXt", QByteArray("Title\0\1\0\0\0", 10) + noText, true},
+        {"iTXt compressed text", "iTXt", QByteArray("Title\0\1\0\0\0", 10) + zlib("x"), false},
+        {"iTXt cut short", "iTXt", QByteArray("Title\0\0\0en", 10), false},
+    };
+    for (const Case& c : cases) {
+        const PngChunks png(kSignature + header() + pngChunk(c.type, c.data) + image() + end());
+        ASSERT_FALSE(png.malformed()) << c.label;
+        EXPECT_EQ(png.chunks()[1].hasEmptyText(), c.empty) << c.label;
+    }
+}
+
+TEST(PngChunks, EmptyTextChunksGoOnEveryWayOfWriting)
+{
+    const QByteArray empty = pngChunk("tEXt", QByteArray("Author\0", 7));
+    const QByteArray kept = pngChunk("tEXt", QByteArray("Software\0x", 10));
+    const QByteArray input = kSignature + header() + empty + kept + image() + end();
+    const auto stripped = ImageLeftoverStripper::stripPng(input, ImageLeftoverStripper::Options());
+    ASSERT_TRUE(stripped.has_value());
+    EXPECT_EQ(*stripped, kSignature + header() + kept + image() + end());
 }
