@@ -5,6 +5,7 @@
 #include "InputNormaliser.h"
 #include "PrintMode.h"
 #include "StandardOutput.h"
+#include "diagnostics/ControlCharacters.h"
 #include "engine/Settings.h"
 #include "model/VersionInfo.h"
 
@@ -42,7 +43,7 @@ int CommandLineTool::run(const QStringList& arguments)
     // wrong way.
     if (!options.unknownOptions.isEmpty()) {
         for (const QString& option : options.unknownOptions)
-            StandardOutput::error(QStringLiteral("Unknown option: ") + option);
+            StandardOutput::error(QStringLiteral("Unknown option: ") + ControlCharacters::escaped(option));
         StandardOutput::error(QStringLiteral("Names beginning with \"-\" go after \"--\": nixora-cli -- -photo.jpg"));
         for (const QString& line : usageLines())
             StandardOutput::errorLine(line);
