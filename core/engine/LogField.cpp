@@ -11,7 +11,8 @@ const QString mark = QStringLiteral("%%");
 void appendPercentEncoded(QString& out, QChar c)
 {
     for (const char byte : QString(c).toUtf8())
-        out += QLatin1Char('%') + QString::number(static_cast<uchar>(byte), 16).toUpper().rightJustified(2, QLatin1Char('0'));
+        out += QLatin1Char('%')
+            + QString::number(static_cast<uchar>(byte), 16).toUpper().rightJustified(2, QLatin1Char('0'));
 }
 
 } // namespace
