@@ -1,53 +1,39 @@
 #include "CommandLineOptions.h"
 
-namespace {
-
-bool startsWith(const QString& text, const char* prefix)
-{
-    return text.startsWith(QLatin1String(prefix));
-}
-
-} // namespace
-
 CommandLineOptions CommandLineOptions::parse(const QStringList& arguments)
 {
     CommandLineOptions options;
-    QStringList optionList;
-    for (const QString& argument : arguments) {
-        if (startsWith(argument, "-"))
-            optionList.append(argument);
-        else if (!optionList.isEmpty() && optionList.last() == QLatin1String("-k"))
-            optionList.append(argument);
-        else
+    bool optionsEnded = false;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        if (optionsEnded || !argument.startsWith(QLatin1Char('-'))) {
             options.inputs.append(argument);
-    }
-    options.apply(optionList);
-    return options;
-}
-
-void CommandLineOptions::apply(const QStringList& optionList)
-{
-    for (const QString& entry : optionList) {
-        if (startsWith(entry, "-b")) {
-            backup = true;
-        } else if (startsWith(entry, "-p")) {
-            print = true;
-        } else if (startsWith(entry, "-k")) {
-            const QString rest = entry.mid(2).trimmed();
-            keys = rest.isEmpty() ? QStringList() : splitKeys(rest);
-        } else if (startsWith(entry, "-v")) {
-            versionRequested = true;
-            return;
-        } else if (!startsWith(entry, "-") && keys.isEmpty()) {
-            keys = splitKeys(entry);
+        } else if (argument == QLatin1String("--")) {
+            optionsEnded = true;
+        } else if (argument == QLatin1String("-b")) {
+            options.backup = true;
+        } else if (argument == QLatin1String("-p")) {
+            options.print = true;
+        } else if (argument == QLatin1String("-v")) {
+            options.versionRequested = true;
+        } else if (argument == QLatin1String("-h") || argument == QLatin1String("--help")) {
+            options.helpRequested = true;
+        } else if (argument == QLatin1String("-k")) {
+            // Without a value (last argument, or an option next) the list is
+            // empty, and an empty list cleans everything.
+            const bool hasValue = i + 1 < arguments.size() && !arguments[i + 1].startsWith(QLatin1Char('-'));
+            options.keys = hasValue ? splitKeys(arguments[++i]) : QStringList();
         } else {
-            unknownOptions.append(entry);
+            options.unknownOptions.append(argument);
         }
     }
+    return options;
 }
 
 QStringList CommandLineOptions::splitKeys(const QString& text)
 {
+    if (text.trimmed().isEmpty())
+        return {};
     // Empty pieces stay: "a,,b" is three keys.
     QStringList pieces = text.split(QLatin1Char(','));
     for (QString& piece : pieces)

@@ -4,8 +4,10 @@
 
 #include <QStringList>
 
-// The command line of nixora-cli, taken apart. Options are recognised by
-// their first two characters; a bare "-k" takes the next argument as its value.
+// The command line of nixora-cli, taken apart. Options match exactly (a file
+// named "-v.jpg" is never taken for -v); "--" ends the options, so every
+// argument after it is a file. A bare "-k" takes the next argument as its
+// value.
 class CommandLineOptions
 {
 public:
@@ -17,15 +19,16 @@ public:
     bool print = false;
     // Empty means: clean everything.
     QStringList keys;
-    // Arguments that were not recognised, in the order they were met; with
-    // -v only those before it.
+    // Arguments that look like options but are none, in the order they were
+    // met. Any of them makes the whole command line a usage error.
     QStringList unknownOptions;
     // -v was met: print the version and stop.
     bool versionRequested = false;
+    // -h or --help was met: print the usage and stop.
+    bool helpRequested = false;
 
     CleaningInfo cleaningInfo() const;
 
 private:
-    void apply(const QStringList& optionList);
     static QStringList splitKeys(const QString& text);
 };

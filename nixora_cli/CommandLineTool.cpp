@@ -5,6 +5,7 @@
 #include "InputNormaliser.h"
 #include "PrintMode.h"
 #include "StandardOutput.h"
+#include "diagnostics/ControlCharacters.h"
 #include "engine/Settings.h"
 #include "model/VersionInfo.h"
 
@@ -37,8 +38,22 @@ int CommandLineTool::run(const QStringList& arguments)
     }
 
     const CommandLineOptions options = CommandLineOptions::parse(arguments);
-    for (const QString& option : options.unknownOptions)
-        StandardOutput::line(QStringLiteral("Unknown option: ") + option);
+    // A mistyped option, or a file name taken for one, stops the run before
+    // any file is touched: guessing would clean the wrong files or the
+    // wrong way.
+    if (!options.unknownOptions.isEmpty()) {
+        for (const QString& option : options.unknownOptions)
+            StandardOutput::error(QStringLiteral("Unknown option: ") + ControlCharacters::escaped(option));
+        StandardOutput::error(QStringLiteral("Names beginning with \"-\" go after \"--\": nixora-cli -- -photo.jpg"));
+        for (const QString& line : usageLines())
+            StandardOutput::errorLine(line);
+        return usageErrorStatus;
+    }
+    if (options.helpRequested) {
+        for (const QString& line : usageLines())
+            StandardOutput::line(line);
+        return 0;
+    }
     if (options.versionRequested) {
         StandardOutput::line(QStringLiteral("Nixora v")
                              + VersionInfo::shortVersion().value_or(QStringLiteral("Unknown")));

@@ -4,10 +4,14 @@
 #include <QStringList>
 
 // The whole nixora-cli run, callable from tests: parses the arguments, then
-// prints or cleans every input. Always answers exit status 0.
+// prints or cleans every input. Answers the exit status: 0 when every input
+// was handled, 1 when one was left by an error, usageErrorStatus for a
+// command line that cannot be taken as it stands.
 class CommandLineTool
 {
 public:
+    static constexpr int usageErrorStatus = 2;
+
     static int run(const QStringList& arguments);
 
     // Printed when the command line holds no argument at all.

@@ -2,6 +2,7 @@
 
 #include "InputAccess.h"
 #include "StandardOutput.h"
+#include "diagnostics/ControlCharacters.h"
 #include "handlers/MetaFileFactory.h"
 #include "handlers/MetaFilePDF.h"
 #include "model/MetaFile.h"
@@ -10,20 +11,20 @@
 
 bool PrintMode::printFile(const QString& path)
 {
-    StandardOutput::line(path + QLatin1Char(':'));
+    StandardOutput::line(ControlCharacters::escaped(path) + QLatin1Char(':'));
     const std::optional<QString> problem = InputAccess::problem(path);
     const auto file = MetaFileFactory::create(path);
     printProperties(file->properties());
     if (problem) {
-        StandardOutput::error(path + QStringLiteral(": cannot read the file: ") + *problem);
+        StandardOutput::error(ControlCharacters::escaped(path) + QStringLiteral(": cannot read the file: ") + *problem);
         return false;
     }
     if (file->type() == MetaFileType::Image && !file->valid()) {
-        StandardOutput::error(path + QStringLiteral(": not a readable image"));
+        StandardOutput::error(ControlCharacters::escaped(path) + QStringLiteral(": not a readable image"));
         return false;
     }
     if (const auto* pdf = dynamic_cast<const MetaFilePDF*>(file.get()); pdf && pdf->loadProblem()) {
-        StandardOutput::error(path + QStringLiteral(": ") + *pdf->loadProblem());
+        StandardOutput::error(ControlCharacters::escaped(path) + QStringLiteral(": ") + *pdf->loadProblem());
         return false;
     }
     return true;

@@ -12,7 +12,12 @@ void StandardOutput::line(const QString& text)
 
 void StandardOutput::error(const QString& text)
 {
-    const QByteArray bytes = QByteArrayLiteral("nixora-cli: ") + text.toUtf8() + '\n';
+    errorLine(QStringLiteral("nixora-cli: ") + text);
+}
+
+void StandardOutput::errorLine(const QString& text)
+{
+    const QByteArray bytes = text.toUtf8() + '\n';
     std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stderr);
     std::fflush(stderr);
 }

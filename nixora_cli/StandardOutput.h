@@ -11,4 +11,6 @@ public:
     static void line(const QString& text);
     // "nixora-cli: <text>" on standard error.
     static void error(const QString& text);
+    // The text as it stands, on standard error.
+    static void errorLine(const QString& text);
 };

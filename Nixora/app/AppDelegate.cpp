@@ -183,11 +183,9 @@ QWidget* AppDelegate::frontmostWindow() const
 
 void AppDelegate::openURLsInMainWindow(const QList<QUrl>& files)
 {
-    if (!m_mainWindow || !m_openExternalFiles || frontmostWindow() != m_mainWindow.data())
-        return;
-    if (!m_mainWindow->isVisible())
-        m_mainWindow->show();
-    m_openExternalFiles(files, true);
+    // The files were chosen on purpose: whichever window is in front when
+    // the dialog returns (the log, the settings), they go to the main window.
+    deliverToMainWindow(files);
 }
 
 bool AppDelegate::applicationShouldHandleReopen(bool hasVisibleWindows)

@@ -53,7 +53,8 @@ public:
     void openFiles(const QStringList& paths);
     // Files reach the main window when one exists; false when they were discarded.
     bool deliverToMainWindow(const QList<QUrl>& files);
-    // Only when the main window is the frontmost one.
+    // Files chosen in the open dialogs: to the main window (shown and raised)
+    // whichever window is in front.
     void openURLsInMainWindow(const QList<QUrl>& files);
     bool applicationShouldHandleReopen(bool hasVisibleWindows);
     // Runs when the application is about to quit.

@@ -74,9 +74,9 @@ ApplicationWiring::Windows ApplicationWiring::makeWindows(AppDelegate& delegate)
     return windows;
 }
 
-int ApplicationWiring::run(QApplication& app)
+int ApplicationWiring::run(QApplication& app, const QStringList& arguments)
 {
-    const LaunchRequest request = LaunchRequest::parse(app.arguments().mid(1), QDir::currentPath());
+    const LaunchRequest request = LaunchRequest::parse(arguments, QDir::currentPath());
     const QString socket = InstanceServer::defaultSocketPath();
     if (InstanceClient::handOver(request, socket))
         return 0;

@@ -2,6 +2,8 @@
 
 #include "app/AppDelegate.h"
 
+#include <QStringList>
+
 class QApplication;
 class QMainWindow;
 
@@ -22,8 +24,9 @@ public:
 
     // Application names, icon and settings domain; right after QApplication.
     static void configure(QApplication& app);
-    // Hands the request to a running instance, or runs this one; the exit status.
-    static int run(QApplication& app);
+    // Hands the request of `arguments` (the command line after the program
+    // name) to a running instance, or runs this one; the exit status.
+    static int run(QApplication& app, const QStringList& arguments);
     // The windows of this build.
     static Windows makeWindows(AppDelegate& delegate);
 };

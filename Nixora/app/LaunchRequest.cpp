@@ -6,12 +6,55 @@
 #include <QJsonObject>
 #include <QUrl>
 
+namespace {
+
+// Qt accepts its options with one dash or two.
+QString qtOptionName(const QString& argument)
+{
+    return argument.startsWith(QLatin1String("--")) ? argument.mid(1) : argument;
+}
+
+bool isQtOptionWithValue(const QString& argument)
+{
+    static const QStringList names = {
+        QStringLiteral("-platform"),     QStringLiteral("-platformtheme"), QStringLiteral("-style"),
+        QStringLiteral("-display"),      QStringLiteral("-session"),       QStringLiteral("-qwindowgeometry"),
+        QStringLiteral("-qwindowtitle"),
+    };
+    return names.contains(qtOptionName(argument));
+}
+
+bool isQtFlag(const QString& argument)
+{
+    return qtOptionName(argument) == QLatin1String("-reverse");
+}
+
+} // namespace
+
+QStringList LaunchRequest::qtArguments(const QStringList& arguments)
+{
+    QStringList result;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        if (argument == QLatin1String("--"))
+            break;
+        if (isQtFlag(argument)) {
+            result.append(argument);
+        } else if (isQtOptionWithValue(argument) && i + 1 < arguments.size()) {
+            result.append(argument);
+            result.append(arguments[++i]);
+        }
+    }
+    return result;
+}
+
 LaunchRequest LaunchRequest::parse(const QStringList& arguments, const QString& workingFolder)
 {
     LaunchRequest request;
     const QDir base(workingFolder);
     bool options = true;
-    for (const QString& argument : arguments) {
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
         if (options && argument == QLatin1String("--")) {
             options = false;
             continue;
@@ -20,7 +63,11 @@ LaunchRequest LaunchRequest::parse(const QStringList& arguments, const QString& 
             request.fromContextMenu = true;
             continue;
         }
-        // Qt's own options (-platform, -style …) are taken out by QApplication.
+        // The value of a Qt option is no file, whatever it looks like.
+        if (options && isQtOptionWithValue(argument)) {
+            ++i;
+            continue;
+        }
         if (options && argument.startsWith(QLatin1Char('-')))
             continue;
         QString path = argument;

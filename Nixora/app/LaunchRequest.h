@@ -15,8 +15,16 @@ struct LaunchRequest
     QStringList files;
     bool fromContextMenu = false;
 
-    // Arguments after the program name. "--" ends the options.
+    // Arguments after the program name, all of them (Qt's options too). "--"
+    // ends the options; other options are skipped.
     static LaunchRequest parse(const QStringList& arguments, const QString& workingFolder);
+
+    // The arguments (after the program name) that Qt's own parser may see:
+    // the display and style options it documents, with their values, and
+    // only before "--". File names never reach it, and options that load code
+    // or style sheets (-plugin, -platformpluginpath, -stylesheet) are never
+    // passed on.
+    static QStringList qtArguments(const QStringList& arguments);
 
     QByteArray toMessage() const;
     // None for anything but a well-formed message.

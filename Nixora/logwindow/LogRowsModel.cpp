@@ -1,5 +1,6 @@
 #include "logwindow/LogRowsModel.h"
 
+#include "diagnostics/ControlCharacters.h"
 #include "settings/AppIcons.h"
 
 #include <QCollator>
@@ -51,23 +52,33 @@ QString LogRowsModel::lastPathComponent(const QString& path)
     return trimmed.section(QLatin1Char('/'), -1);
 }
 
+QString LogRowsModel::plainToolTip(const QString& text)
+{
+    // A tool tip that looks like markup is rendered as rich text: a file
+    // named "<img src=…>" must show as its name.
+    return QStringLiteral("<p style=\"white-space:pre\">") + ControlCharacters::escaped(text).toHtmlEscaped()
+        + QStringLiteral("</p>");
+}
+
 QVariant LogRowsModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= m_rows.size())
         return {};
     const LogInfoRow& row = m_rows[index.row()];
+    // Names and texts are shown as they are, with control characters made
+    // visible: a line break in a name must not look like a second row.
     if (role == Qt::DisplayRole) {
         switch (index.column()) {
         case Name:
-            return lastPathComponent(row.filename);
+            return ControlCharacters::escaped(lastPathComponent(row.filename));
         case Type:
-            return typeText(row.filetype);
+            return ControlCharacters::escaped(typeText(row.filetype));
         case Before:
             return QString::number(row.b);
         case After:
             return QString::number(row.a);
         case Status:
-            return row.log;
+            return ControlCharacters::escaped(row.log);
         default:
             return {};
         }
@@ -75,7 +86,7 @@ QVariant LogRowsModel::data(const QModelIndex& index, int role) const
     if (role == Qt::DecorationRole && index.column() == Name)
         return AppIcons::forMimeType(row.uttype);
     if (role == Qt::ToolTipRole && (index.column() == Name || index.column() == Status))
-        return index.column() == Name ? row.filename : row.log;
+        return plainToolTip(index.column() == Name ? row.filename : row.log);
     if (role == Qt::TextAlignmentRole && (index.column() == Before || index.column() == After))
         return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
     return {};

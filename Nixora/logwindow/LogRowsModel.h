@@ -39,6 +39,8 @@ public:
     // The text shown in the Type column: " image" taken out.
     static QString typeText(const QString& filetype);
     static QString lastPathComponent(const QString& path);
+    // `text` as a tool tip that is never taken for markup.
+    static QString plainToolTip(const QString& text);
 
 private:
     QList<LogInfoRow> m_rows;

@@ -1,5 +1,6 @@
 #include "logwindow/LoggingDetailViewController.h"
 
+#include "diagnostics/ControlCharacters.h"
 #include "engine/LogInfo.h"
 #include "logwindow/LogRowsModel.h"
 #include "logwindow/LoggingTableView.h"
@@ -98,6 +99,8 @@ LoggingDetailViewController::LoggingDetailViewController(QWidget* parent)
     auto* rowLayout = new QVBoxLayout(rowDetail);
     rowLayout->setContentsMargins(12, 8, 12, 8);
     logLinDetailLabel = new QLabel(rowDetail);
+    // File names are outside input: never taken for markup.
+    logLinDetailLabel->setTextFormat(Qt::PlainText);
     logLinDetailLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     logLinDetail = new QTextEdit(rowDetail);
     logLinDetail->setReadOnly(true);
@@ -247,7 +250,8 @@ void LoggingDetailViewController::updateRowDetail()
     }
     detail->show();
     const LogInfoRow& row = model->rows().at(selected.first().row());
-    logLinDetailLabel->setText(tr("File: %1").arg(LogRowsModel::lastPathComponent(row.filename)));
+    logLinDetailLabel->setText(
+        tr("File: %1").arg(ControlCharacters::escaped(LogRowsModel::lastPathComponent(row.filename))));
     if (row.log.trimmed().isEmpty())
         logLinDetail->setPlainText(QString());
     else

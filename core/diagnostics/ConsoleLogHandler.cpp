@@ -1,5 +1,6 @@
 #include "diagnostics/ConsoleLogHandler.h"
 
+#include "diagnostics/ControlCharacters.h"
 #include "diagnostics/OutputCapture.h"
 
 #include <QStringList>
@@ -28,10 +29,11 @@ QString ConsoleLogHandler::formatLine(const QString& time, LogLevel level, const
     if (!metadata.isEmpty()) {
         QStringList pairs;
         for (auto it = metadata.cbegin(); it != metadata.cend(); ++it)
-            pairs << it.key() + QLatin1Char('=') + it.value();
+            pairs << ControlCharacters::escaped(it.key() + QLatin1Char('=') + it.value());
         line += QLatin1Char(' ') + pairs.join(QLatin1Char(' '));
     }
-    line += QStringLiteral(" [") + source + QStringLiteral("] ") + message;
+    // A file name with a line break must not write a line of its own.
+    line += QStringLiteral(" [") + source + QStringLiteral("] ") + ControlCharacters::escaped(message);
     return line;
 }
 

@@ -1,5 +1,6 @@
 #include "engine/FileLogger.h"
 
+#include "diagnostics/ControlCharacters.h"
 #include "diagnostics/LoggingSystem.h"
 #include "engine/FolderPruner.h"
 #include "engine/Settings.h"
@@ -71,7 +72,7 @@ void FileLogger::prepareLogFile()
         return;
     if (!QFileInfo::exists(*m_fileURL) && keepLogs()) {
         QFile file(*m_fileURL);
-        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
             file.close();
     }
     if (m_folder)
@@ -96,7 +97,8 @@ QString FileLogger::formatLine(LogLevel level, const QString& time, quint64 thre
 {
     const QString fileName = file.mid(file.lastIndexOf(QLatin1Char('/')) + 1);
     return QLatin1Char('[') + logLevelName(level) + QStringLiteral("][") + time + QStringLiteral("][")
-        + QString::number(threadId) + QStringLiteral("] ") + fileName + QStringLiteral(" : ") + message;
+        + QString::number(threadId) + QStringLiteral("] ") + fileName + QStringLiteral(" : ")
+        + ControlCharacters::escaped(message);
 }
 
 void FileLogger::log(LogLevel level, const QString& label, const QMap<QString, QString>&, const QString&,

@@ -1,6 +1,7 @@
 #include "engine/LogInfo.h"
 
 #include "engine/FolderPruner.h"
+#include "engine/LogField.h"
 #include "engine/NotificationCenter.h"
 #include "engine/Settings.h"
 #include "model/DateConverterTool.h"
@@ -69,9 +70,9 @@ LogInfo::LogInfo(const QString& url)
         } else if (key == QLatin1String("Total Files Wiped Over Time")) {
             m_totalFilesWipedOverTime = value.value_or(QStringLiteral("0")).toLongLong();
         } else if (key == QLatin1String("Backup Location")) {
-            m_backupLocation = value.value_or(QString());
+            m_backupLocation = LogField::decoded(value.value_or(QString()));
         } else if (key == QLatin1String("Custom Output Location")) {
-            m_customOutputLocation = value.value_or(QString());
+            m_customOutputLocation = LogField::decoded(value.value_or(QString()));
         } else if (key == QLatin1String("Version")) {
             m_version = static_cast<int>(value.value_or(QStringLiteral("1")).toLongLong());
         } else if (key == headerEnd) {
@@ -191,9 +192,10 @@ QString LogInfo::textLocked() const
     text += QStringLiteral("Files Wiped: ") + QString::number(m_filesWiped) + lf;
     text += QStringLiteral("Total Files Wiped Over Time: ") + QString::number(m_totalFilesWipedOverTime) + lf;
     if (m_backupLocation)
-        text += QStringLiteral("Backup Location: ") + *m_backupLocation + lf;
+        text += QStringLiteral("Backup Location: ") + LogField::encoded(*m_backupLocation, LogField::Kind::Split) + lf;
     if (m_customOutputLocation)
-        text += QStringLiteral("Custom Output Location: ") + *m_customOutputLocation + lf;
+        text += QStringLiteral("Custom Output Location: ")
+            + LogField::encoded(*m_customOutputLocation, LogField::Kind::Split) + lf;
     text += headerEnd + lf;
     for (const LogInfoRow& row : m_logs)
         text += row.lineText() + lf;
@@ -204,6 +206,8 @@ bool LogInfo::writeLocked(const QString& url) const
 {
     QSaveFile file(url);
     if (file.open(QIODevice::WriteOnly)) {
+        // Every cleaned file's path is in it: readable by the user only.
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         file.write(textLocked().toUtf8());
         file.commit();
     }

@@ -1,5 +1,6 @@
 #include "engine/LogInfoRow.h"
 
+#include "engine/LogField.h"
 #include "model/DateConverterTool.h"
 
 #include <QMimeDatabase>
@@ -37,8 +38,9 @@ LogInfoRow::LogInfoRow(const QDateTime& date_, bool visible_, const QString& fil
 LogInfoRow::LogInfoRow(const QString& line, int version_)
     : version(version_)
 {
-    // The format does not escape ":", so a file field holding one is split
-    // apart; only the log text, which comes last, survives whole.
+    // Fields written by LogField hold no ":"; in older files a file field
+    // holding one is split apart, and only the log text, which comes last,
+    // survives whole.
     const QStringList raw = line.split(QLatin1Char(':'));
     const qsizetype needed = version_ == 1 ? 5 : 7;
     if (raw.size() < needed) {
@@ -53,34 +55,35 @@ LogInfoRow::LogInfoRow(const QString& line, int version_)
     date = DateConverterTool::shared().date(pieces[0]);
     visible = pieces[1] != QLatin1String("*");
     const QString fileField = pieces[2];
-    filetype = pieces[3];
+    filetype = LogField::decoded(pieces[3]);
     if (version_ != 1) {
         b = pieces[4].toLongLong();
         a = pieces[5].toLongLong();
     }
-    log = raw.mid(needed - 1).join(QLatin1Char(':')).trimmed();
+    log = LogField::decoded(raw.mid(needed - 1).join(QLatin1Char(':')).trimmed());
 
     const QStringList names = fileField.split(QStringLiteral("->"));
     if (names.size() == 2) {
-        filename = names[0].trimmed();
-        outputFilename = names[1].trimmed();
+        filename = LogField::decoded(names[0].trimmed());
+        outputFilename = LogField::decoded(names[1].trimmed());
+        uttype = uttypeForFileName(*outputFilename);
     } else {
-        filename = fileField;
+        filename = LogField::decoded(fileField);
+        uttype = uttypeForFileName(filename);
     }
-    uttype = uttypeForFileName(fileField);
 }
 
 QString LogInfoRow::lineText() const
 {
-    QString fileField = filename;
+    QString fileField = LogField::encoded(filename, LogField::Kind::Split);
     if (outputFilename)
-        fileField += QStringLiteral("->") + *outputFilename;
+        fileField += QStringLiteral("->") + LogField::encoded(*outputFilename, LogField::Kind::Split);
     QString line = DateConverterTool::shared().dateFmt().string(date) + fieldSeparator
-        + (visible ? QString() : QStringLiteral("*")) + fieldSeparator + fileField + fieldSeparator + filetype
-        + fieldSeparator;
+        + (visible ? QString() : QStringLiteral("*")) + fieldSeparator + fileField + fieldSeparator
+        + LogField::encoded(filetype, LogField::Kind::Split) + fieldSeparator;
     if (version != 1)
         line += QString::number(b) + fieldSeparator + QString::number(a) + fieldSeparator;
-    return line + log;
+    return line + LogField::encoded(log, LogField::Kind::Last);
 }
 
 QString LogInfoRow::uttypeForFileName(const QString& fileName)

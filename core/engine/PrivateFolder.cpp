@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 #include <cerrno>
@@ -28,7 +29,39 @@ bool isRuntimeFolderUsable(const QString& path)
     return S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & 0077) == 0;
 }
 
+// Creates `path` and the missing folders above it, each with mode 0700;
+// true when a folder (or a link to one) is there afterwards.
+bool makeMissingFolders(const QString& path)
+{
+    QStringList missing;
+    QString current = QDir::cleanPath(path);
+    while (!QFileInfo::exists(current)) {
+        missing.prepend(current);
+        const QString parent = QFileInfo(current).path();
+        if (parent == current)
+            break;
+        current = parent;
+    }
+    for (const QString& folder : missing) {
+        if (::mkdir(QFile::encodeName(folder).constData(), 0700) != 0 && errno != EEXIST) {
+            logger().warning(QStringLiteral("Cannot create the folder ") + folder);
+            return false;
+        }
+    }
+    return QFileInfo(path).isDir();
+}
+
 } // namespace
+
+std::optional<QString> PrivateFolder::ensureWithParents(const QString& path)
+{
+    if (path.isEmpty() || !QDir::isAbsolutePath(path))
+        return std::nullopt;
+    const QString parent = QFileInfo(QDir::cleanPath(path)).path();
+    if (!makeMissingFolders(parent))
+        return std::nullopt;
+    return ensure(path);
+}
 
 std::optional<QString> PrivateFolder::ensure(const QString& path)
 {
@@ -71,7 +104,7 @@ std::optional<QString> PrivateFolder::userTemporaryDirectory(Location* location)
     // the user's files, and the runtime folder is usually a small tmpfs that
     // may be cleaned while the program runs.
     const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
-    if (!cache.isEmpty() && QDir::isAbsolutePath(cache) && QDir().mkpath(cache)) {
+    if (!cache.isEmpty() && QDir::isAbsolutePath(cache) && makeMissingFolders(cache)) {
         if (const auto base = ensure(cache + QStringLiteral("/nixora"))) {
             if (auto folder = ensure(*base + QStringLiteral("/tmp"))) {
                 if (location)

@@ -24,6 +24,12 @@ public:
     // the path when it is safe to use, none otherwise.
     static std::optional<QString> ensure(const QString& path);
 
+    // As ensure(), and every missing folder above `path` is created first
+    // with mode 0700, as the XDG base directory rules ask of a program that
+    // creates them (~/.config, ~/.local/share …). Folders above that already
+    // exist are left as they are.
+    static std::optional<QString> ensureWithParents(const QString& path);
+
     // The user's private temporary folder: nixora/tmp in the user's cache
     // folder, else nixora in $XDG_RUNTIME_DIR when that is usable (owned by
     // the user, mode 0700); none when neither is safe. `location` tells which.

@@ -59,17 +59,6 @@ QString freezeDomain()
     return choice.domain;
 }
 
-// Creates the folder with its parents when nothing is at the path; answers
-// it only when a folder is there afterwards.
-std::optional<QString> makeFolder(const QString& path)
-{
-    if (!QFileInfo::exists(path) && !QDir().mkpath(path))
-        return std::nullopt;
-    if (!QFileInfo(path).isDir())
-        return std::nullopt;
-    return path;
-}
-
 } // namespace
 
 Settings& Settings::shared()
@@ -211,7 +200,8 @@ std::optional<QString> Settings::applicationSupportFolder() const
     const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     if (base.isEmpty())
         return std::nullopt;
-    return makeFolder(base + QStringLiteral("/Nixora"));
+    // It lists every file the user cleaned: the user's alone.
+    return PrivateFolder::ensureWithParents(base + QStringLiteral("/Nixora"));
 }
 
 std::optional<QString> Settings::activityLogsFolder() const
@@ -219,7 +209,7 @@ std::optional<QString> Settings::activityLogsFolder() const
     const auto support = applicationSupportFolder();
     if (!support)
         return std::nullopt;
-    return makeFolder(*support + QStringLiteral("/Acitivty Logs"));
+    return PrivateFolder::ensure(*support + QStringLiteral("/Acitivty Logs"));
 }
 
 std::optional<QString> Settings::temporaryDirectory() const

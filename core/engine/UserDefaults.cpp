@@ -1,6 +1,7 @@
 #include "engine/UserDefaults.h"
 
 #include "diagnostics/Logger.h"
+#include "engine/PrivateFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -227,7 +228,8 @@ bool UserDefaults::synchronize()
         return false;
 
     const QString folder = QFileInfo(m_filePath).absolutePath();
-    if (!QDir().mkpath(folder)) {
+    // Bookmarks name the user's folders: the folder is the user's alone too.
+    if (!PrivateFolder::ensureWithParents(folder)) {
         logger().error(QStringLiteral("Cannot create the user-defaults folder ") + folder);
         return false;
     }

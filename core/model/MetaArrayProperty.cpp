@@ -2,8 +2,6 @@
 
 #include "model/HumanReadableTool.h"
 
-#include <cstdio>
-
 MetaArrayProperty::MetaArrayProperty(const QString& name, PropertyValue value, QVariant key, MetaProperty* parent,
                                      bool nameUnavailable)
     : MetaProperty(name, std::move(value), std::move(key), parent, nameUnavailable)
@@ -47,10 +45,8 @@ void MetaArrayProperty::printTree(int indent) const
 {
     const QString blanks(qMax(indent, 0), QLatin1Char(' '));
     const QString name = nameUnavailable() ? QString() : HumanReadableTool::shared().displayName(*this);
-    const QByteArray opening = (blanks + name + QStringLiteral(": [\n")).toUtf8();
-    std::fwrite(opening.constData(), 1, static_cast<size_t>(opening.size()), stdout);
+    printLine(blanks + name + QStringLiteral(": ["));
     for (const MetaPropertyPtr& child : m_children)
         child->printTree(indent + 2);
-    const QByteArray closing = (blanks + QStringLiteral("]\n")).toUtf8();
-    std::fwrite(closing.constData(), 1, static_cast<size_t>(closing.size()), stdout);
+    printLine(blanks + QStringLiteral("]"));
 }

@@ -1,5 +1,6 @@
 #include "model/MetaProperty.h"
 
+#include "diagnostics/ControlCharacters.h"
 #include "model/HumanReadableTool.h"
 #include "model/MetaArrayProperty.h"
 #include "model/MetaDictProperty.h"
@@ -151,6 +152,13 @@ void MetaProperty::printTree(int indent) const
         line += tool.displayName(*this) + QStringLiteral(": ");
     if (!m_value.isNull())
         line += tool.displayValue(*this);
-    const QByteArray bytes = (line + QLatin1Char('\n')).toUtf8();
+    printLine(line);
+}
+
+void MetaProperty::printLine(const QString& line)
+{
+    // Names and values come from the file: a PDF Info key "#0A" or a
+    // multi-line comment must not break the tree into lines of its own.
+    const QByteArray bytes = (ControlCharacters::escaped(line) + QLatin1Char('\n')).toUtf8();
     std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout);
 }

@@ -46,6 +46,8 @@ public:
     virtual const MetaPropertyList& children() const;
 
 protected:
+    // One line of the tree dump on standard output, control characters escaped.
+    static void printLine(const QString& line);
     bool m_mutable = false;
 
 private:

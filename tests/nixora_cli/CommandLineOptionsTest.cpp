@@ -27,26 +27,39 @@ TEST(CommandLineOptionsTest, ClassifiesArgumentsAndAppliesOptions)
     const Case cases[] = {
         {args({"-b"}), {}, {}, true, false, {}, false},
         {args({"-x", "photo.jpg"}), args({"photo.jpg"}), {}, false, false, args({"-x"}), false},
-        {args({"-backup", "-print"}), {}, {}, true, true, {}, false},
-        {args({"-keys"}), {}, args({"eys"}), false, false, {}, false},
-        {args({"-kgps", "photo.jpg"}), args({"photo.jpg"}), args({"gps"}), false, false, {}, false},
         {args({"-k", "gps", "photo.jpg"}), args({"photo.jpg"}), args({"gps"}), false, false, {}, false},
         {args({"-k", " Make , Model"}), {}, args({"Make", "Model"}), false, false, {}, false},
-        {args({"-kMake"}), {}, args({"Make"}), false, false, {}, false},
         {args({"-k", "Make", "Model"}), args({"Model"}), args({"Make"}), false, false, {}, false},
         {args({"-k"}), {}, {}, false, false, {}, false},
+        {args({"-k", "-b"}), {}, {}, true, false, {}, false},
         {args({"-k", "a,,b"}), {}, args({"a", "", "b"}), false, false, {}, false},
-        {args({"-k \t\n"}), {}, {}, false, false, {}, false},
+        {args({"-k", " \t\n"}), {}, {}, false, false, {}, false},
         {args({"-k", "\tgps,\nxmp "}), {}, args({"gps", "xmp"}), false, false, {}, false},
         // A later -k replaces the earlier list.
-        {args({"-kgps", "-k", "xmp"}), {}, args({"xmp"}), false, false, {}, false},
-        {args({"-kgps", "-k"}), {}, {}, false, false, {}, false},
+        {args({"-k", "gps", "-k", "xmp"}), {}, args({"xmp"}), false, false, {}, false},
+        {args({"-k", "gps", "-k"}), {}, {}, false, false, {}, false},
         // Options and inputs mix in any order.
         {args({"a.jpg", "-b", "b.jpg", "-p"}), args({"a.jpg", "b.jpg"}), {}, true, true, {}, false},
-        {args({"-", "--", "-B"}), {}, {}, false, false, args({"-", "--", "-B"}), false},
-        // -v stops option processing: later entries are not looked at.
-        {args({"-x", "-v", "-y", "-b", "a.jpg"}), args({"a.jpg"}), {}, false, false, args({"-x"}), true},
-        {args({"-verbose"}), {}, {}, false, false, {}, true},
+        {args({"-x", "-v", "-y", "a.jpg"}), args({"a.jpg"}), {}, false, false, args({"-x", "-y"}), true},
+        // Only exact names are options: file names that begin like one are
+        // unknown options before "--"...
+        {args({"-v.jpg", "-kCopyright.jpg", "-backup", "-print", "-verbose", "-keys", "-", "-B", "---"}),
+         {},
+         {},
+         false,
+         false,
+         args({"-v.jpg", "-kCopyright.jpg", "-backup", "-print", "-verbose", "-keys", "-", "-B", "---"}),
+         false},
+        // ...and files after it, "--" itself included.
+        {args({"-b", "--", "-v.jpg", "-kCopyright.jpg", "--", "-p", "photo.jpg"}),
+         args({"-v.jpg", "-kCopyright.jpg", "--", "-p", "photo.jpg"}),
+         {},
+         true,
+         false,
+         {},
+         false},
+        {args({"-k", "gps", "--", "-k"}), args({"-k"}), args({"gps"}), false, false, {}, false},
+        {args({"--"}), {}, {}, false, false, {}, false},
     };
     for (const Case& c : cases) {
         const CommandLineOptions options = CommandLineOptions::parse(c.arguments);
@@ -58,6 +71,9 @@ TEST(CommandLineOptionsTest, ClassifiesArgumentsAndAppliesOptions)
         EXPECT_EQ(options.unknownOptions, c.unknown) << what;
         EXPECT_EQ(options.versionRequested, c.version) << what;
     }
+    EXPECT_TRUE(CommandLineOptions::parse(args({"--help"})).helpRequested);
+    EXPECT_TRUE(CommandLineOptions::parse(args({"-h"})).helpRequested);
+    EXPECT_FALSE(CommandLineOptions::parse(args({"--", "--help"})).helpRequested);
 }
 
 TEST(CommandLineOptionsTest, CleaningInfoFollowsTheKeyList)
@@ -75,10 +91,10 @@ TEST(CommandLineOptionsTest, CleaningInfoFollowsTheKeyList)
         {{}, {}, true, true, true, true},
         {args({"-k"}), {}, true, true, true, true},
         {args({"-k", "gps"}), args({"gps"}), true, false, true, false},
-        {args({"-kxmp,Make"}), args({"xmp", "Make"}), false, true, true, false},
+        {args({"-k", "xmp,Make"}), args({"xmp", "Make"}), false, true, true, false},
         {args({"-k", "gps, xmp"}), args({"gps", "xmp"}), true, true, true, false},
         // The keywords are compared exactly.
-        {args({"-kGPS,Xmp"}), args({"GPS", "Xmp"}), false, false, true, false},
+        {args({"-k", "GPS,Xmp"}), args({"GPS", "Xmp"}), false, false, true, false},
         {args({"-k", "Make"}), args({"Make"}), false, false, true, false},
     };
     for (const Case& c : cases) {

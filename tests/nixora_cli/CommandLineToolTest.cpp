@@ -61,31 +61,83 @@ TEST(CommandLineToolTest, NoArgumentsPrintsTheTenUsageLines)
     EXPECT_EQ(CommandLineTool::usageLines().size(), 10);
 }
 
-TEST(CommandLineToolTest, VersionAndUnknownOptionLines)
+TEST(CommandLineToolTest, VersionHelpAndUnknownOptions)
 {
     QTemporaryDir dir;
     const QString photo = copyData(QStringLiteral("images/DSCN0010.jpg"), dir.path(), QStringLiteral("a.jpg"));
     const auto before = snapshot(dir.path());
+    const QString usage = CommandLineTool::usageLines().join(QLatin1Char('\n')) + QLatin1Char('\n');
     struct Case
     {
         QStringList arguments;
+        int exitCode;
         QString out;
+        QString errStart;
     };
     const Case cases[] = {
-        {{QStringLiteral("-v")}, versionLine()},
-        {{QStringLiteral("-verbose")}, versionLine()},
-        {{QStringLiteral("-x"), QStringLiteral("-v"), photo}, QStringLiteral("Unknown option: -x\n") + versionLine()},
-        {{QStringLiteral("-b"), QStringLiteral("-v"), photo}, versionLine()},
-        {{QStringLiteral("-b")}, QString()},
-        {{QStringLiteral("-x"), QStringLiteral("--help")},
-         QStringLiteral("Unknown option: -x\nUnknown option: --help\n")},
+        {{QStringLiteral("-v")}, 0, versionLine(), QString()},
+        {{QStringLiteral("-b"), QStringLiteral("-v"), photo}, 0, versionLine(), QString()},
+        {{QStringLiteral("-b")}, 0, QString(), QString()},
+        {{QStringLiteral("--help")}, 0, usage, QString()},
+        // Unknown options (prefixes of real ones included) are a usage error:
+        // nothing is cleaned, the usage goes to standard error.
+        {{QStringLiteral("-x"), QStringLiteral("-v"), photo},
+         2,
+         QString(),
+         QStringLiteral("nixora-cli: Unknown option: -x\n")},
+        {{QStringLiteral("-verbose")}, 2, QString(), QStringLiteral("nixora-cli: Unknown option: -verbose\n")},
+        {{photo, QStringLiteral("-backup")}, 2, QString(), QStringLiteral("nixora-cli: Unknown option: -backup\n")},
+        {{QStringLiteral("-x"), QStringLiteral("--verbose")},
+         2,
+         QString(),
+         QStringLiteral("nixora-cli: Unknown option: -x\nnixora-cli: Unknown option: --verbose\n")},
     };
     for (const Case& c : cases) {
         const auto result = runCli(c.arguments, dir.path());
-        EXPECT_EQ(result.exitCode, 0);
-        EXPECT_EQ(result.out, c.out) << c.arguments.join(QLatin1Char(' ')).toStdString();
+        const std::string what = c.arguments.join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(result.exitCode, c.exitCode) << what;
+        EXPECT_EQ(result.out, c.out) << what;
+        EXPECT_TRUE(result.err.startsWith(c.errStart)) << what << "\n" << result.err.toStdString();
+        if (c.exitCode == 2) {
+            EXPECT_TRUE(result.err.endsWith(usage)) << what << "\n" << result.err.toStdString();
+        }
     }
     EXPECT_EQ(snapshot(dir.path()), before);
+}
+
+// In a folder holding "-v.jpg", "-kCopyright.jpg" and "photo.jpg", "nixora-cli *.jpg"
+// must not print the version or clean only Copyright and still exit 0.
+TEST(CommandLineToolTest, FileNamesThatLookLikeOptions)
+{
+    QTemporaryDir dir;
+    const QStringList names = {QStringLiteral("-kCopyright.jpg"), QStringLiteral("-v.jpg"),
+                               QStringLiteral("photo.jpg")};
+    for (const QString& name : names)
+        copyData(QStringLiteral("images/DSCN0010.jpg"), dir.path(), name);
+    const auto before = snapshot(dir.path());
+
+    // As the shell expands *.jpg: refused as a whole, every file as it was.
+    const auto globbed = runCli(names, dir.path());
+    EXPECT_EQ(globbed.exitCode, 2);
+    EXPECT_TRUE(globbed.out.isEmpty()) << globbed.out.toStdString();
+    EXPECT_TRUE(globbed.err.contains(QStringLiteral("Unknown option: -kCopyright.jpg")));
+    EXPECT_TRUE(globbed.err.contains(QStringLiteral("Unknown option: -v.jpg")));
+    EXPECT_EQ(snapshot(dir.path()), before);
+
+    // After "--" they are files, and each is cleaned of everything, GPS included.
+    const auto cleaned = runCli(QStringList{QStringLiteral("--")} + names, dir.path());
+    EXPECT_EQ(cleaned.exitCode, 0) << cleaned.err.toStdString();
+    EXPECT_FALSE(cleaned.out.contains(QStringLiteral("Nixora v")));
+    EXPECT_EQ(cleaned.out.count(QStringLiteral("\nCleaned.\n")), names.size()) << cleaned.out.toStdString();
+    for (const QString& name : names) {
+        const QString path = dir.filePath(name);
+        EXPECT_TRUE(cleaned.out.contains(path + QStringLiteral(":\n"))) << name.toStdString();
+        const auto gps = testsupport::run(QStringLiteral("exiftool"),
+                                          {QStringLiteral("-s3"), QStringLiteral("-GPS:all"),
+                                           QStringLiteral("-Copyright"), QStringLiteral("-Make"), path});
+        EXPECT_EQ(gps.exitCode, 0) << name.toStdString();
+        EXPECT_TRUE(gps.out.trimmed().isEmpty()) << name.toStdString() << ": " << gps.out.toStdString();
+    }
 }
 
 TEST(CommandLineToolTest, InputsAreNormalisedBeforeUse)
@@ -215,7 +267,7 @@ TEST(CommandLineToolTest, ExitStatusIsOneWhenAnInputWasLeftByAnError)
     EXPECT_TRUE(mixed.err.contains(missing)) << mixed.err.toStdString();
 
     // Nothing left to clean is no failure.
-    const auto again = runCli({QStringLiteral("-kgps"), photo});
+    const auto again = runCli({QStringLiteral("-k"), QStringLiteral("gps"), photo});
     EXPECT_EQ(again.exitCode, 0);
     EXPECT_TRUE(again.out.endsWith(QStringLiteral("No change.\n"))) << again.out.toStdString();
 

@@ -165,3 +165,51 @@ TEST(PrintModeCli, TwoImagesGetHeadersAndTablesCanBeMissing)
     EXPECT_EQ(lines[second - 1], QStringLiteral("}"));
     EXPECT_TRUE(lines.contains(QStringLiteral("  Photometric Interpretation: 2")));
 }
+
+namespace {
+
+// A one-page PDF whose Info dictionary holds `info` (PDF syntax), with a
+// correct cross-reference table.
+QByteArray pdfWithInfo(const QByteArray& info)
+{
+    const QList<QByteArray> objects = {
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 10 10] >>",
+        info,
+    };
+    QByteArray pdf = "%PDF-1.4\n";
+    QList<qsizetype> offsets;
+    for (qsizetype i = 0; i < objects.size(); ++i) {
+        offsets.append(pdf.size());
+        pdf += QByteArray::number(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const qsizetype xref = pdf.size();
+    pdf += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (const qsizetype offset : offsets)
+        pdf += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
+    pdf += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) + " /Root 1 0 R /Info 4 0 R >>\nstartxref\n"
+        + QByteArray::number(xref) + "\n%%EOF\n";
+    return pdf;
+}
+
+} // namespace
+
+// Names and values come from the file: an Info key "#0A", a title with line
+// breaks or a file name with one must not put lines of their own into the dump.
+TEST(PrintModeCli, ControlCharactersCannotBreakLines)
+{
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("odd\nname.pdf"));
+    ASSERT_TRUE(writeAll(pdf, pdfWithInfo("<< /Evil#0AKey (x) /Title (first\\nsecond\\r\\tthird) >>")));
+
+    const ProcessResult result = runCli({QStringLiteral("-p"), pdf});
+    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+    const QStringList lines = result.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    EXPECT_EQ(lines.value(0), dir.path() + QStringLiteral("/odd\\nname.pdf:")) << result.out.toStdString();
+    EXPECT_TRUE(result.out.contains(QStringLiteral("first\\nsecond\\r\\tthird"))) << result.out.toStdString();
+    EXPECT_TRUE(result.out.contains(QStringLiteral("Evil\\nKey"))) << result.out.toStdString();
+    for (const QString& line : lines)
+        EXPECT_FALSE(line.startsWith(QStringLiteral("Key")) || line.startsWith(QStringLiteral("second")))
+            << line.toStdString();
+}

@@ -6,6 +6,8 @@
 #include "engine/FileLogger.h"
 #include "engine/Settings.h"
 #include "engine/UserDefaults.h"
+#include "logwindow/LoggingWindowController.h"
+#include "settings/SettingsWindow.h"
 #include "updates/UpdateManager.h"
 
 #include <QCheckBox>
@@ -279,6 +281,48 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("/work/dir/-odd.jpg")} << true;
         QTest::newRow("file URI") << QStringList{QStringLiteral("file:///pics/a%20b.jpg")}
                                   << QStringList{QStringLiteral("/pics/a b.jpg")} << false;
+        QTest::newRow("Qt option values are no files")
+            << QStringList{QStringLiteral("-platform"), QStringLiteral("offscreen"), QStringLiteral("--style"),
+                           QStringLiteral("Fusion"), QStringLiteral("a.jpg")}
+            << QStringList{QStringLiteral("/work/dir/a.jpg")} << false;
+        QTest::newRow("Qt option names after -- are files")
+            << QStringList{QStringLiteral("--"), QStringLiteral("-platform"), QStringLiteral("-stylesheet"),
+                           QStringLiteral("x.qss")}
+            << QStringList{QStringLiteral("/work/dir/-platform"), QStringLiteral("/work/dir/-stylesheet"),
+                           QStringLiteral("/work/dir/x.qss")}
+            << false;
+    }
+
+    // What Qt's own parser gets to see of a command line.
+    void qtSeesOnlyItsDisplayOptions_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QStringList>("qt");
+        QTest::newRow("display options") << QStringList{QStringLiteral("-platform"), QStringLiteral("offscreen"),
+                                                        QStringLiteral("a.jpg"), QStringLiteral("--reverse")}
+                                         << QStringList{QStringLiteral("-platform"), QStringLiteral("offscreen"),
+                                                        QStringLiteral("--reverse")};
+        QTest::newRow("nothing after --")
+            << QStringList{QStringLiteral("--"), QStringLiteral("-platform"), QStringLiteral("vnc"),
+                           QStringLiteral("-stylesheet"), QStringLiteral("x.qss")}
+            << QStringList{};
+        QTest::newRow("never options that load code or style sheets")
+            << QStringList{QStringLiteral("-stylesheet"),
+                           QStringLiteral("x.qss"),
+                           QStringLiteral("-plugin"),
+                           QStringLiteral("evdevmouse"),
+                           QStringLiteral("-platformpluginpath"),
+                           QStringLiteral("/tmp"),
+                           QStringLiteral("-qmljsdebugger=port:1234")}
+            << QStringList{};
+        QTest::newRow("an option without its value") << QStringList{QStringLiteral("-platform")} << QStringList{};
+    }
+
+    void qtSeesOnlyItsDisplayOptions()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QStringList, qt);
+        QCOMPARE(LaunchRequest::qtArguments(arguments), qt);
     }
 
     void commandLine()
@@ -373,6 +417,58 @@ private Q_SLOTS:
         first->reject();
         QTRY_VERIFY(!m_delegate->openFilesPanel());
         QVERIFY(m_calls.isEmpty());
+    }
+
+    // Chosen files reach the main window whichever window is in front when
+    // the dialog returns; they used to be dropped without a word.
+    void chosenFilesReachTheMainWindowWhateverWindowIsActive_data()
+    {
+        QTest::addColumn<QString>("front");
+        QTest::addColumn<bool>("folder");
+        QTest::newRow("Open Files, log window") << QStringLiteral("log") << false;
+        QTest::newRow("Open Files, settings window") << QStringLiteral("settings") << false;
+        QTest::newRow("Open Folder, log window") << QStringLiteral("log") << true;
+    }
+
+    void chosenFilesReachTheMainWindowWhateverWindowIsActive()
+    {
+        QFETCH(QString, front);
+        QFETCH(bool, folder);
+        const QString root = m_home.path(QStringLiteral("chosen-") + front
+                                         + (folder ? QStringLiteral("-folder") : QString()));
+        const QString photo = root + QStringLiteral("/a.jpg");
+        makeFile(photo);
+        m_window->show();
+        QWidget* other = front == QLatin1String("log") ? static_cast<QWidget*>(LoggingWindowController::showShared())
+                                                       : static_cast<QWidget*>(SettingsWindow::showShared());
+        other->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(other));
+        QCOMPARE(QApplication::activeWindow(), other);
+
+        QFileDialog* panel = nullptr;
+        if (folder) {
+            connect(m_delegate.get(), &AppDelegate::folderPanelOpened, this,
+                    [&panel](RSOpenPanel* shown) { panel = shown; });
+            m_delegate->openFolder();
+            QVERIFY(panel);
+            panel->setDirectory(root);
+            panel->selectFile(root);
+        } else {
+            m_delegate->openFilesAction();
+            panel = m_delegate->openFilesPanel();
+            QVERIFY(panel);
+            panel->setDirectory(root);
+            panel->selectFile(photo);
+        }
+        // The other window is in front when the dialog returns.
+        other->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(other));
+        static_cast<QDialog*>(panel)->accept();
+        QTRY_COMPARE(m_calls.size(), 1);
+        QCOMPARE(paths(m_calls.constFirst().files), QStringList{photo});
+        QVERIFY(m_calls.constFirst().autoStart);
+        QVERIFY(m_window->isVisible());
+        other->close();
     }
 
     void preferencesOnlyFromTheMainWindow()

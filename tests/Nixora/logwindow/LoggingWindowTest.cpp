@@ -80,6 +80,7 @@ private slots:
     void exportIsByteIdentical();
     void deletingLogsFromTheSidebar();
     void cleaningRunAppearsAndPrunedLogDisappears();
+    void aNameWithALineBreakIsOneRowShownAsItIs();
 
 private:
     QString folder() const { return *Settings::shared().activityLogsFolder(); }
@@ -419,4 +420,25 @@ void LoggingWindowTest::cleaningRunAppearsAndPrunedLogDisappears()
 }
 
 QTEST_MAIN(LoggingWindowTest)
+// A file name may hold a line break (or markup): it stays one row, shown
+// with the break made visible, and its tool tip is never rendered as markup.
+void LoggingWindowTest::aNameWithALineBreakIsOneRowShownAsItIs()
+{
+    const QString name = QStringLiteral("/home/<i>u/a.jpg\n2024-05-01 12-00-09: : forged.jpg");
+    LogInfo log(QDateTime(QDate(2024, 5, 3), QTime(9, 0)), 0, 0, 0, std::nullopt, std::nullopt, 2);
+    log.addLog(true, name, QStringLiteral("JPEG image"), QStringLiteral("Make"), true, true, std::nullopt, 2, 1);
+    QThread::msleep(15);
+    QVERIFY(log.write(folder() + u'/' + log.fileName()));
+    openWindow();
+    QCOMPARE(sidebarNames().first(), log.fileName());
+    QCOMPARE(tableNames(), QStringList{QStringLiteral("a.jpg\\n2024-05-01 12-00-09: : forged.jpg")});
+    const QString tip = m_detail->model->index(0, LogRowsModel::Name).data(Qt::ToolTipRole).toString();
+    QVERIFY2(tip.contains(QStringLiteral("/home/&lt;i&gt;u/a.jpg\\n2024")), qPrintable(tip));
+    LoggingTableView* table = m_detail->filesTableView;
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
+                      table->visualRect(m_detail->model->index(0, LogRowsModel::Type)).center());
+    QCOMPARE(m_detail->logLinDetailLabel->text(), QStringLiteral("File: a.jpg\\n2024-05-01 12-00-09: : forged.jpg"));
+    QCOMPARE(m_detail->logLinDetailLabel->textFormat(), Qt::PlainText);
+}
+
 #include "LoggingWindowTest.moc"

@@ -23,6 +23,12 @@ TEST(ConsoleLogHandlerTest, FormatsLinesExactly)
     EXPECT_EQ(ConsoleLogHandler::formatLine(time, LogLevel::Critical, QStringLiteral("X"), metadata, source,
                                             QStringLiteral("m")),
               QStringLiteral("2024-05-01T10:11:12+0200 critical X : alpha=2 zeta=1 [nixora_cli] m"));
+    // A file name with a line break cannot start a line of its own.
+    EXPECT_EQ(ConsoleLogHandler::formatLine(
+                  time, LogLevel::Error, QStringLiteral("X"), {{QStringLiteral("file"), QStringLiteral("a\nb")}},
+                  source, QStringLiteral("Cannot read /in/a\n2024 info X : [nixora_cli] forged\t\x1b")),
+              QStringLiteral("2024-05-01T10:11:12+0200 error X : file=a\\nb [nixora_cli] Cannot read "
+                             "/in/a\\n2024 info X : [nixora_cli] forged\\t\\x1B"));
 }
 
 TEST(ConsoleLogHandlerTest, DefaultHandlerDropsTraceAndDebugAndWritesLocalTime)

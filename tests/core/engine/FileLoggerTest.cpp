@@ -122,6 +122,11 @@ TEST(FileLoggerTest, LevelsAndLineFormatThroughTheFrontEnd)
     EXPECT_EQ(FileLogger::formatLine(LogLevel::Warning, QStringLiteral("T"), 42, QStringLiteral("a/b/MetaFileImage"),
                                      QStringLiteral("m")),
               QStringLiteral("[warning][T][42] MetaFileImage : m"));
+    // Control characters from outside text never break a line.
+    EXPECT_EQ(FileLogger::formatLine(LogLevel::Error, QStringLiteral("T"), 42, QStringLiteral("X"),
+                                     QStringLiteral("-> /in/a\r\n[info][T][1] X : forged") + QChar(0x2028)
+                                         + QChar(0x85)),
+              QStringLiteral("[error][T][42] X : -> /in/a\\r\\n[info][T][1] X : forged\\u2028\\x85"));
 
     // Lines go to standard output only while keepLogs is off, and a file
     // removed meanwhile is not made again. The owner of the settings passes

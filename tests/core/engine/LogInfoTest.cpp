@@ -234,6 +234,63 @@ TEST(LogInfoTest, ReadBackGivesEqualRowsAndFields)
         EXPECT_EQ(reread[i], rows[i]);
 }
 
+// A file name is outside input: one holding a line feed once wrote a second,
+// invented row that read back as real.
+TEST(LogInfoTest, NamesThatCouldForgeRowsRoundTripAsOneRow)
+{
+    const QString forged = QStringLiteral("/in/a.jpg\n") + D
+        + QStringLiteral(": : /in/forged.jpg: JPEG image: 9: 0: GPS");
+    const QStringList names = {
+        forged,
+        QStringLiteral("/in/tab\there.jpg"),
+        QStringLiteral("/in/cr\r.jpg"),
+        QStringLiteral("/in/a:b.jpg"),
+        QStringLiteral("/in/x->y.jpg"),
+        QStringLiteral(" /in/blank at both ends.jpg "),
+        QStringLiteral("%%41.jpg"),
+        QStringLiteral("/in/line") + QChar(0x2028) + QStringLiteral("sep.jpg"),
+        QStringLiteral("/in/del") + QChar(0x7F) + QStringLiteral("\x1B[31m.jpg"),
+        QStringLiteral("/in/100%.jpg"),
+        QStringLiteral("/in/caf\u00e9 \U0001F600.jpg"),
+    };
+    const QString location = QStringLiteral("/backups\n---------------------------\n") + D
+        + QStringLiteral(": : /in/b.jpg: JPEG image: 1: 1: ");
+    LogInfo log(runDate(), 0, 0, 0, location, QStringLiteral("/Volumes/My: Disk"), 2);
+    for (const QString& name : names)
+        log.addLog(true, name, QStringLiteral("JPEG\nimage"), QStringLiteral("Make,\nD: : /x: X: 1: 1: Y\t "), true,
+                   true, name == forged ? std::optional<QString>(QStringLiteral("out\n.jpg")) : std::nullopt, 3, 1);
+
+    QTemporaryDir dir;
+    const QString url = dir.filePath(log.fileName());
+    ASSERT_TRUE(log.write(url));
+    const QString text = QString::fromUtf8(readAll(url));
+    // The header's eight lines and one line per row: nothing more.
+    EXPECT_EQ(text.count(QLatin1Char('\n')), 8 + names.size()) << text.toStdString();
+    // An ordinary name keeps its bytes, "%" and all.
+    EXPECT_TRUE(text.contains(QStringLiteral(": : /in/100%.jpg: "))) << text.toStdString();
+
+    const LogInfo back(url);
+    EXPECT_EQ(back.backupLocation(), location);
+    EXPECT_EQ(back.customOutputLocation(), QStringLiteral("/Volumes/My: Disk"));
+    EXPECT_EQ(back.filesScanned(), names.size());
+    const QList<LogInfoRow> rows = back.visibleRows();
+    ASSERT_EQ(rows.size(), names.size());
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        SCOPED_TRACE(names[i].toStdString());
+        EXPECT_EQ(rows[i].filename, names[i]);
+        EXPECT_EQ(rows[i].filetype, QStringLiteral("JPEG\nimage"));
+        EXPECT_EQ(rows[i].log, QStringLiteral("Make,\nD: : /x: X: 1: 1: Y\t "));
+        EXPECT_EQ(rows[i].b, 3);
+        EXPECT_EQ(rows[i].a, 1);
+        EXPECT_EQ(rows[i].outputFilename,
+                  names[i] == forged ? std::optional<QString>(QStringLiteral("out\n.jpg")) : std::nullopt);
+        EXPECT_EQ(rows[i].uttype,
+                  names[i] == forged ? QStringLiteral("image/jpeg") : LogInfoRow::uttypeForFileName(names[i]));
+        // Written again, a row reads the same.
+        EXPECT_EQ(LogInfoRow(rows[i].lineText(), 2).filename, names[i]);
+    }
+}
+
 TEST(LogInfoTest, HeaderParsingRules)
 {
     QTemporaryDir dir;

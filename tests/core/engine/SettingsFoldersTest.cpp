@@ -1,4 +1,6 @@
 #include "engine/Bookmark.h"
+#include "engine/FileLogger.h"
+#include "engine/LogInfo.h"
 #include "engine/PrivateFolder.h"
 #include "engine/Settings.h"
 #include "engine/UserDefaults.h"
@@ -6,6 +8,7 @@
 #include "IsolatedUserFolders.h"
 #include "TestSupport.h"
 
+#include <QDateTime>
 #include <QFileInfo>
 
 #include <functional>
@@ -73,6 +76,82 @@ TEST_F(SettingsFoldersTest, FoldersThatCannotBeMadeAnswerNone)
     ASSERT_TRUE(testsupport::writeAll(path(QStringLiteral("data2/Nixora")), "x"));
     EXPECT_FALSE(settings.applicationSupportFolder());
     EXPECT_FALSE(settings.activityLogsFolder());
+}
+
+// The data folder lists every file the user cleaned, the settings name the
+// user's folders: none of it is for other local accounts, whatever the umask.
+TEST_F(SettingsFoldersTest, DataLogAndSettingsFoldersAndFilesAreTheUsersAlone)
+{
+    const mode_t savedMask = ::umask(022);
+    struct Restore
+    {
+        mode_t mask;
+        bool keepLogs = Settings::shared().keepLogs;
+        ~Restore()
+        {
+            ::umask(mask);
+            Settings::shared().keepLogs = keepLogs;
+        }
+    } restore{savedMask};
+    Settings::shared().keepLogs = true;
+
+    // Missing XDG base folders are made by us, and so made 0700.
+    for (const auto& [variable, relative] :
+         {std::pair{"XDG_DATA_HOME", "home/.local/share"}, std::pair{"XDG_CONFIG_HOME", "home/.config"},
+          std::pair{"XDG_CACHE_HOME", "home/.cache"}})
+        qputenv(variable, QFile::encodeName(path(QString::fromLatin1(relative))));
+    Settings settings(kDomain);
+    ASSERT_TRUE(settings.activityLogsFolder());
+    settings.clearGPSInfo = true;
+    settings.save();
+    LogInfo log(QDateTime::currentDateTime(), 0, 0, 0, std::nullopt, std::nullopt, 2);
+    log.save();
+    testing::internal::CaptureStdout();
+    const FileLogger fileLogger(settings.applicationSupportFolder(), QDateTime::currentDateTime());
+    testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(fileLogger.fileURL());
+
+    const struct
+    {
+        QString path;
+        mode_t mode;
+    } expected[] = {
+        {path(QStringLiteral("home")), 0700},
+        {path(QStringLiteral("home/.local")), 0700},
+        {path(QStringLiteral("home/.local/share")), 0700},
+        {path(QStringLiteral("home/.local/share/Nixora")), 0700},
+        {path(QStringLiteral("home/.local/share/Nixora/Acitivty Logs")), 0700},
+        {path(QStringLiteral("home/.local/share/Nixora/Acitivty Logs/")) + log.fileName(), 0600},
+        {*fileLogger.fileURL(), 0600},
+        {path(QStringLiteral("home/.config")), 0700},
+        {path(QStringLiteral("home/.config/nixora")), 0700},
+        {path(QStringLiteral("home/.config/nixora/")) + kDomain + QStringLiteral(".json"), 0600},
+        {path(QStringLiteral("home/.cache")), 0700},
+        {path(QStringLiteral("home/.cache/nixora")), 0700},
+    };
+    for (const auto& e : expected)
+        EXPECT_EQ(modeOf(e.path), e.mode | 0u) << e.path.toStdString();
+}
+
+// Folders of ours made loose by an earlier version are tightened on first
+// use; base folders that were there already are left as they are.
+TEST_F(SettingsFoldersTest, LooseModesOfOurDataAndSettingsFoldersAreTightened)
+{
+    const QStringList ours = {path(QStringLiteral("data/Nixora")), path(QStringLiteral("data/Nixora/Acitivty Logs")),
+                              path(QStringLiteral("config/nixora"))};
+    for (const QString& folder : ours) {
+        ASSERT_TRUE(QDir().mkpath(folder));
+        ::chmod(QFile::encodeName(folder).constData(), 0755);
+    }
+    for (const char* base : {"data", "config"})
+        ::chmod(QFile::encodeName(path(QString::fromLatin1(base))).constData(), 0755);
+    Settings settings(kDomain);
+    ASSERT_TRUE(settings.activityLogsFolder());
+    settings.save();
+    for (const QString& folder : ours)
+        EXPECT_EQ(modeOf(folder), 0700u) << folder.toStdString();
+    EXPECT_EQ(modeOf(path(QStringLiteral("data"))), 0755u);
+    EXPECT_EQ(modeOf(path(QStringLiteral("config"))), 0755u);
 }
 
 TEST_F(SettingsFoldersTest, TemporaryFoldersArePrivateToTheUser)
