@@ -6,6 +6,9 @@
 #include <QJsonObject>
 #include <QUrl>
 
+#include <algorithm>
+#include <utility>
+
 LaunchRequest LaunchRequest::parse(const QStringList& arguments, const QString& workingFolder)
 {
     LaunchRequest request;
@@ -19,6 +22,20 @@ LaunchRequest LaunchRequest::parse(const QStringList& arguments, const QString& 
         if (options && argument == contextMenuOption) {
             request.fromContextMenu = true;
             continue;
+        }
+        if (options && request.command == Command::None) {
+            static const QList<std::pair<QString, Command>> commands{
+                {QStringLiteral("--version"), Command::Version},
+                {QStringLiteral("--install-user"), Command::InstallUser},
+                {QStringLiteral("--uninstall-user"), Command::UninstallUser},
+                {QStringLiteral("--update"), Command::Update},
+            };
+            const auto found = std::find_if(commands.cbegin(), commands.cend(),
+                                            [&argument](const auto& entry) { return entry.first == argument; });
+            if (found != commands.cend()) {
+                request.command = found->second;
+                continue;
+            }
         }
         // Qt's own options (-platform, -style …) are taken out by QApplication.
         if (options && argument.startsWith(QLatin1Char('-')))
