@@ -187,8 +187,9 @@ std::optional<QString> UpdateInstaller::install(const QString& archivePath, cons
     const auto packed = VersionInfo::shortVersionString(staging + QStringLiteral("/share/nixora/Info.plist"));
     if (packed != version) {
         removeTree(staging);
-        setReason(reason, QStringLiteral("The update archive holds version %1, not the announced %2.")
-                              .arg(packed.value_or(QStringLiteral("(none)")), version));
+        setReason(reason,
+                  QStringLiteral("The update archive holds version %1, not the announced %2.")
+                      .arg(packed.value_or(QStringLiteral("(none)")), version));
         logger().error(QStringLiteral("-> Update refused: the archive's version differs from its manifest."));
         return std::nullopt;
     }

@@ -31,8 +31,7 @@ bool UpdateManifest::isUsableVersion(const QString& version)
 }
 
 std::optional<UpdateManifest> UpdateManifest::verify(const QByteArray& bytes, const QByteArray& signature,
-                                                     const QByteArray& publicKey, const QDateTime& now,
-                                                     QString* reason)
+                                                     const QByteArray& publicKey, const QDateTime& now, QString* reason)
 {
     if (!SignatureVerifier::verify(publicKey, bytes, signature)) {
         setReason(reason, tr("The update information is not signed with the Nixora release key."));
@@ -60,8 +59,9 @@ std::optional<UpdateManifest> UpdateManifest::verify(const QByteArray& bytes, co
         return std::nullopt;
     }
     if (now >= manifest.expires) {
-        setReason(reason, tr("The update information expired on %1; the update server may be serving an old copy.")
-                              .arg(manifest.expires.toUTC().toString(Qt::ISODate)));
+        setReason(reason,
+                  tr("The update information expired on %1; the update server may be serving an old copy.")
+                      .arg(manifest.expires.toUTC().toString(Qt::ISODate)));
         return std::nullopt;
     }
     return manifest;

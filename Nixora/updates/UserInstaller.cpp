@@ -129,8 +129,8 @@ bool copyTree(const QString& from, const QString& to, QString* reason)
         const QFileInfo entry(entries.next());
         const QString target = to + QLatin1Char('/') + QDir(from).relativeFilePath(entry.filePath());
         if (entry.isSymLink() || !(entry.isDir() || entry.isFile())) {
-            setReason(reason, tr("The release holds something that is neither a file nor a folder: %1")
-                                  .arg(entry.filePath()));
+            setReason(reason,
+                      tr("The release holds something that is neither a file nor a folder: %1").arg(entry.filePath()));
             return false;
         }
         if (entry.isDir() ? !QDir().mkpath(target) : !QFile::copy(entry.filePath(), target)) {
@@ -252,12 +252,13 @@ bool UserInstaller::isInstalled(const Layout& layout)
 std::optional<QString> UserInstaller::install(const QString& prefix, const Layout& layout, QString* reason)
 {
     const QString source = QFileInfo(prefix).canonicalFilePath();
-    const QString version = VersionInfo::shortVersionString(source + QStringLiteral("/share/nixora/Info.plist"))
-                                .value_or(QString());
+    const QString version
+        = VersionInfo::shortVersionString(source + QStringLiteral("/share/nixora/Info.plist")).value_or(QString());
     if (source.isEmpty() || !QFileInfo(source + QStringLiteral("/bin/nixora")).isExecutable()
         || !UpdateManifest::isUsableVersion(version)) {
-        setReason(reason, tr("This copy of Nixora is not an unpacked release archive (bin/nixora and "
-                             "share/nixora/Info.plist are missing)."));
+        setReason(reason,
+                  tr("This copy of Nixora is not an unpacked release archive (bin/nixora and "
+                     "share/nixora/Info.plist are missing)."));
         return std::nullopt;
     }
     const QString canonicalBase = QFileInfo(layout.base).canonicalFilePath();
@@ -289,8 +290,9 @@ std::optional<QString> UserInstaller::install(const QString& prefix, const Layou
     // Checked before anything changes: a file of the user's that shares a name stays.
     for (const Placement& placement : placements) {
         if (exists(placement.target) && !isOurs(placement.target, layout.base, record)) {
-            setReason(reason, tr("%1 already exists and does not belong to this Nixora install; move it away first.")
-                                  .arg(placement.target));
+            setReason(reason,
+                      tr("%1 already exists and does not belong to this Nixora install; move it away first.")
+                          .arg(placement.target));
             return std::nullopt;
         }
     }

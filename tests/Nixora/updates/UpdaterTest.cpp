@@ -254,12 +254,12 @@ private Q_SLOTS:
         QTest::newRow("rc before its release") << QStringLiteral("1.2.0-rc1") << QStringLiteral("1.2.0") << -1;
         QTest::newRow("rc after the last release") << QStringLiteral("1.2.0-rc1") << QStringLiteral("1.1.9") << 1;
         QTest::newRow("rc2 after rc1") << QStringLiteral("1.2.0-rc2") << QStringLiteral("1.2.0-rc1") << 1;
-        QTest::newRow("numeric fields as numbers") << QStringLiteral("1.0.0-beta.11") << QStringLiteral("1.0.0-beta.2")
-                                                   << 1;
-        QTest::newRow("numeric before text") << QStringLiteral("1.0.0-alpha.1") << QStringLiteral("1.0.0-alpha.beta")
-                                             << -1;
-        QTest::newRow("longer pre-release after") << QStringLiteral("1.0.0-alpha.1") << QStringLiteral("1.0.0-alpha")
-                                                  << 1;
+        QTest::newRow("numeric fields as numbers")
+            << QStringLiteral("1.0.0-beta.11") << QStringLiteral("1.0.0-beta.2") << 1;
+        QTest::newRow("numeric before text")
+            << QStringLiteral("1.0.0-alpha.1") << QStringLiteral("1.0.0-alpha.beta") << -1;
+        QTest::newRow("longer pre-release after")
+            << QStringLiteral("1.0.0-alpha.1") << QStringLiteral("1.0.0-alpha") << 1;
         QTest::newRow("build metadata ignored") << QStringLiteral("1.0.0+linux.7") << QStringLiteral("1.0.0") << 0;
     }
 
@@ -322,9 +322,9 @@ private Q_SLOTS:
         QTest::newRow("rc of the running release")
             << QStringLiteral("1.2.0") << signedFeed(QStringLiteral("1.2.0-rc1"), tomorrow) << int(O::UpToDate)
             << notNewer;
-        QTest::newRow("release after its rc") << QStringLiteral("1.2.0-rc1")
-                                              << signedFeed(QStringLiteral("1.2.0"), tomorrow) << int(O::Newer)
-                                              << QString();
+        QTest::newRow("release after its rc")
+            << QStringLiteral("1.2.0-rc1") << signedFeed(QStringLiteral("1.2.0"), tomorrow) << int(O::Newer)
+            << QString();
         QTest::newRow("expired") << QStringLiteral("1.2.0")
                                  << signedFeed(QStringLiteral("1.3.0"), QDateTime::currentDateTimeUtc().addSecs(-60))
                                  << int(O::Refused) << QStringLiteral("expired");
@@ -332,19 +332,18 @@ private Q_SLOTS:
         const QByteArray manifest = manifestFor(QStringLiteral("99.0"), archive, tomorrow);
         QByteArray forged = *SignatureVerifier::sign(kPrivateKey, manifest);
         forged[5] = char(forged[5] ^ 0x01);
-        QTest::newRow("forged signature") << QStringLiteral("1.2.0") << feedFor(manifest, forged, url)
-                                          << int(O::Refused) << notSigned;
-        QTest::newRow("another key") << QStringLiteral("1.2.0")
-                                     << feedFor(manifest, *SignatureVerifier::sign(QByteArray(32, '\x09'), manifest),
-                                                url)
+        QTest::newRow("forged signature")
+            << QStringLiteral("1.2.0") << feedFor(manifest, forged, url) << int(O::Refused) << notSigned;
+        QTest::newRow("another key") << QStringLiteral(
+            "1.2.0") << feedFor(manifest, *SignatureVerifier::sign(QByteArray(32, '\x09'), manifest), url)
                                      << int(O::Refused) << notSigned;
         QByteArray swapped = manifest;
         swapped.replace("99.0", "98.0");
         QTest::newRow("manifest changed after signing")
             << QStringLiteral("1.2.0") << feedFor(swapped, *SignatureVerifier::sign(kPrivateKey, manifest), url)
             << int(O::Refused) << notSigned;
-        QTest::newRow("unsigned version") << QStringLiteral("1.2") << QByteArray(R"({"version":"99.0","url":"x"})")
-                                          << int(O::Refused) << notSigned;
+        QTest::newRow("unsigned version")
+            << QStringLiteral("1.2") << QByteArray(R"({"version":"99.0","url":"x"})") << int(O::Refused) << notSigned;
         const QByteArray incomplete = R"({"version":"2.0","size":1})";
         QTest::newRow("signed but incomplete")
             << QStringLiteral("1.2") << feedFor(incomplete, *SignatureVerifier::sign(kPrivateKey, incomplete), url)
@@ -353,8 +352,8 @@ private Q_SLOTS:
         QTest::newRow("version that is no folder name")
             << QStringLiteral("1.2") << feedFor(markup, *SignatureVerifier::sign(kPrivateKey, markup), url)
             << int(O::Refused) << QStringLiteral("incomplete");
-        QTest::newRow("version is a number") << QStringLiteral("1.2") << QByteArray(R"({"version":2})")
-                                             << int(O::UpToDate) << notSigned;
+        QTest::newRow("version is a number")
+            << QStringLiteral("1.2") << QByteArray(R"({"version":2})") << int(O::UpToDate) << notSigned;
         QTest::newRow("not JSON") << QStringLiteral("1.2") << QByteArray("<html>") << int(O::NotAnObject) << QString();
     }
 
@@ -377,7 +376,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("version");
         QTest::addColumn<QList<int>>("alerts");
         using A = UpdatingViewController::Alert;
-        QTest::newRow("rolled back") << QStringLiteral("1.2") << QStringLiteral("1.1.9") << QList<int>{int(A::UpToDate)};
+        QTest::newRow("rolled back") << QStringLiteral("1.2") << QStringLiteral("1.1.9")
+                                     << QList<int>{int(A::UpToDate)};
         QTest::newRow("rc of the running version")
             << QStringLiteral("1.2.0") << QStringLiteral("1.2.0-rc1") << QList<int>{int(A::UpToDate)};
         QTest::newRow("unsigned") << QStringLiteral("1.2") << QString() << QList<int>{int(A::Failed)};
@@ -409,9 +409,9 @@ private Q_SLOTS:
     void feedTextIsShownAsPlainText()
     {
         const QString hostile = QStringLiteral("<a href=\"https://evil.example\">click</a><img src=x>");
-        for (const auto kind : {UpdatingViewController::Alert::Failed, UpdatingViewController::Alert::Offer,
-                                UpdatingViewController::Alert::OfferPackageManager,
-                                UpdatingViewController::Alert::InstallFailed}) {
+        for (const auto kind :
+             {UpdatingViewController::Alert::Failed, UpdatingViewController::Alert::Offer,
+              UpdatingViewController::Alert::OfferPackageManager, UpdatingViewController::Alert::InstallFailed}) {
             std::unique_ptr<QMessageBox> box(UpdatingViewController::makeAlert(kind, hostile, nullptr));
             bool shown = false;
             for (QLabel* label : box->findChildren<QLabel*>()) {
@@ -482,8 +482,8 @@ private Q_SLOTS:
         QTest::newRow("truncated download") << QStringLiteral("truncated") << QStringLiteral("download");
         QTest::newRow("archive other than announced") << QStringLiteral("swapped") << QStringLiteral("size differs");
         QTest::newRow("same size, other bytes") << QStringLiteral("sameSize") << QStringLiteral("digest differs");
-        QTest::newRow("archive of another version") << QStringLiteral("otherVersion")
-                                                    << QStringLiteral("holds version 1.5, not the announced 2.0");
+        QTest::newRow("archive of another version")
+            << QStringLiteral("otherVersion") << QStringLiteral("holds version 1.5, not the announced 2.0");
         QTest::newRow("link member") << QStringLiteral("link") << QStringLiteral("link");
         QTest::newRow("absolute member") << QStringLiteral("absolute") << QStringLiteral("unsafe path");
         QTest::newRow("no program") << QStringLiteral("empty") << QStringLiteral("no program");
@@ -507,9 +507,8 @@ private Q_SLOTS:
             archive = makeArchive(version, "new", {}, outside);
             QVERIFY(QFile::remove(outside));
         } else if (kind == QLatin1String("empty")) {
-            archive = makeArchive(version, "new", [](const QString& root) {
-                QDir(root + QStringLiteral("/bin")).removeRecursively();
-            });
+            archive = makeArchive(version, "new",
+                                  [](const QString& root) { QDir(root + QStringLiteral("/bin")).removeRecursively(); });
         } else if (kind == QLatin1String("otherVersion")) {
             // A genuine archive of an older release, announced as a newer one.
             archive = makeArchive(QStringLiteral("1.5"), "old");
