@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 namespace guitest {
@@ -34,6 +35,22 @@ QString IsolatedHome::path(const QString& relative) const
 QString dataPath(const QString& relative)
 {
     return QStringLiteral(NIXORA_TEST_DATA_DIR "/") + relative;
+}
+
+bool writeFile(const QString& path, const QByteArray& content, bool executable)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
+        return false;
+    file.close();
+    return !executable || file.setPermissions(file.permissions() | QFile::ExeOwner);
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace guitest

@@ -27,6 +27,8 @@
 
 #include <map>
 
+using guitest::readFile;
+
 namespace {
 
 // A small HTTP/1.1 server on 127.0.0.1: one answer per path, each optionally
@@ -91,21 +93,9 @@ private:
 
 const QByteArray kPrivateKey = QByteArray(32, '\x07');
 
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 void writeFile(const QString& path, const QByteArray& content, bool executable = false)
 {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(content);
-    file.close();
-    if (executable)
-        file.setPermissions(file.permissions() | QFile::ExeOwner);
+    QVERIFY(guitest::writeFile(path, content, executable));
 }
 
 struct Shown
