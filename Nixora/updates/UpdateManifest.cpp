@@ -47,7 +47,7 @@ std::optional<UpdateManifest> UpdateManifest::verify(const QByteArray& bytes, co
     static const QRegularExpression digest(QStringLiteral("^[0-9a-f]{64}$"));
     UpdateManifest manifest;
     if (error.error == QJsonParseError::NoError && document.isObject() && version.isString() && sha256.isString()
-        && size.isDouble() && expires.isString()) {
+        && size.isDouble() && size.toDouble() > 0 && size.toDouble() <= double(maximumSize) && expires.isString()) {
         manifest.version = version.toString();
         manifest.sha256 = sha256.toString();
         manifest.size = qint64(size.toDouble());

@@ -14,6 +14,9 @@
 // hide a newer release.
 struct UpdateManifest
 {
+    // The largest archive a manifest may name (as much as a download may bring).
+    static constexpr qint64 maximumSize = qint64(1) << 30;
+
     QString version;
     // Lower-case hexadecimal, 64 digits.
     QString sha256;

@@ -338,6 +338,11 @@ private Q_SLOTS:
         QTest::newRow("signed but incomplete")
             << QStringLiteral("1.2") << feedFor(incomplete, *SignatureVerifier::sign(kPrivateKey, incomplete), url)
             << int(O::Refused) << QStringLiteral("incomplete");
+        QByteArray huge = manifestFor(QStringLiteral("2.0"), archive, tomorrow);
+        huge.replace("\"size\":13", "\"size\":1e300");
+        QTest::newRow("absurd size") << QStringLiteral("1.2")
+                                     << feedFor(huge, *SignatureVerifier::sign(kPrivateKey, huge), url)
+                                     << int(O::Refused) << QStringLiteral("incomplete");
         const QByteArray markup = manifestFor(QStringLiteral("<b>2</b>"), archive, tomorrow);
         QTest::newRow("version that is no folder name")
             << QStringLiteral("1.2") << feedFor(markup, *SignatureVerifier::sign(kPrivateKey, markup), url)
