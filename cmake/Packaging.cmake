@@ -1,6 +1,8 @@
 # Desktop integration, the man page and the Debian package. `cmake --install`
 # lays out the programs, tag tables and version file (declared where they are
-# built) and everything below; `cpack` turns the same layout into a .deb.
+# built) and everything below; `cpack` turns the same layout into a .deb and
+# into the relocatable release archive (TGZ) that `nixora --install-user`
+# installs for one user and the updater takes from release to release.
 
 set(NIXORA_DESKTOP_DIR ${CMAKE_SOURCE_DIR}/Nixora/resources/desktop)
 set(NIXORA_APP_ID app.nixora.Nixora)
@@ -52,7 +54,7 @@ if(NIXORA_BUILD_TESTS)
     endif()
 endif()
 
-set(CPACK_GENERATOR DEB)
+set(CPACK_GENERATOR DEB TGZ)
 set(CPACK_PACKAGE_NAME nixora)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "The Nixora developers")

@@ -1,8 +1,11 @@
-# Per-generator settings, read by cpack. `cpack -G TGZ` makes the update
-# archive: the install prefix's contents (bin/, share/, Info.plist) at the
-# top level, to be signed and published for the updater.
+# Per-generator settings, read by cpack. The TGZ is the release archive: the
+# install prefix's contents (bin/, share/ with share/nixora/Info.plist, the
+# version file the updater checks) at the top level, relocatable (the
+# programs find their data relative to themselves). It is unpacked and
+# installed with `bin/nixora --install-user`, and signed and published for
+# the updater with scripts/sign-release.
 if(CPACK_GENERATOR STREQUAL "TGZ")
     set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
     set(CPACK_PACKAGING_INSTALL_PREFIX "")
-    set(CPACK_PACKAGE_FILE_NAME "nixora-${CPACK_PACKAGE_VERSION}-linux-x86_64-update")
+    set(CPACK_PACKAGE_FILE_NAME "nixora-${CPACK_PACKAGE_VERSION}-linux-x86_64")
 endif()

@@ -1,6 +1,7 @@
 #include "app/ApplicationWiring.h"
 
 #include "app/InstanceServer.h"
+#include "app/LaunchCommand.h"
 #include "app/LaunchRequest.h"
 #include "app/Translations.h"
 #include "controls/BuildInfo.h"
@@ -20,6 +21,8 @@
 #include <QDir>
 #include <QMainWindow>
 #include <QPointer>
+
+#include <memory>
 
 void ApplicationWiring::configure(QApplication& app)
 {
@@ -77,14 +80,16 @@ ApplicationWiring::Windows ApplicationWiring::makeWindows(AppDelegate& delegate)
 int ApplicationWiring::run(QApplication& app, const QStringList& arguments)
 {
     const LaunchRequest request = LaunchRequest::parse(arguments, QDir::currentPath());
+    if (request.command != LaunchRequest::Command::None)
+        return LaunchCommand::run(request.command);
     const QString socket = InstanceServer::defaultSocketPath();
     if (InstanceClient::handOver(request, socket))
         return 0;
 
     AppDelegate delegate;
-    InstanceServer server;
+    auto server = std::make_unique<InstanceServer>();
     // Without the channel this start still works; later starts open their own window.
-    server.listen(socket);
+    server->listen(socket);
 
     const Windows windows = makeWindows(delegate);
     delegate.setMainWindow(windows.mainWindow, windows.openExternalFiles);
@@ -97,7 +102,7 @@ int ApplicationWiring::run(QApplication& app, const QStringList& arguments)
     if (!request.files.isEmpty())
         delegate.handleRequest(request);
 
-    QObject::connect(&server, &InstanceServer::requestReceived, &delegate, [&delegate](const LaunchRequest& next) {
+    QObject::connect(server.get(), &InstanceServer::requestReceived, &delegate, [&delegate](const LaunchRequest& next) {
         if (next.files.isEmpty()) {
             delegate.applicationShouldHandleReopen(false);
             if (QMainWindow* window = delegate.mainWindow()) {
@@ -114,5 +119,8 @@ int ApplicationWiring::run(QApplication& app, const QStringList& arguments)
         window->controller()->cancelRunAndWait();
         delete window;
     }
+    // The updated version takes over the single-instance channel, so this one lets go of it first.
+    server.reset();
+    UpdateManager::shared().relaunchIfRequested();
     return status;
 }

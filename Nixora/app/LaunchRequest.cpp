@@ -6,6 +6,9 @@
 #include <QJsonObject>
 #include <QUrl>
 
+#include <algorithm>
+#include <utility>
+
 namespace {
 
 // Qt accepts its options with one dash or two.
@@ -67,6 +70,20 @@ LaunchRequest LaunchRequest::parse(const QStringList& arguments, const QString& 
         if (options && isQtOptionWithValue(argument)) {
             ++i;
             continue;
+        }
+        if (options && request.command == Command::None) {
+            static const QList<std::pair<QString, Command>> commands{
+                {QStringLiteral("--version"), Command::Version},
+                {QStringLiteral("--install-user"), Command::InstallUser},
+                {QStringLiteral("--uninstall-user"), Command::UninstallUser},
+                {QStringLiteral("--update"), Command::Update},
+            };
+            const auto found = std::find_if(commands.cbegin(), commands.cend(),
+                                            [&argument](const auto& entry) { return entry.first == argument; });
+            if (found != commands.cend()) {
+                request.command = found->second;
+                continue;
+            }
         }
         if (options && argument.startsWith(QLatin1Char('-')))
             continue;

@@ -61,6 +61,10 @@ void SoftwareUpdater::checkForUpdates()
                                                               nullptr);
         done->setAttribute(Qt::WA_DeleteOnClose);
         connect(done, &QObject::destroyed, this, &SoftwareUpdater::willFinishUpdateSession);
+        connect(done, &QMessageBox::finished, this, [this](int answer) {
+            if (answer == QMessageBox::Ok && m_installedTarget)
+                Q_EMIT restartRequested(*m_installedTarget);
+        });
         done->open();
         return;
     }
@@ -68,6 +72,7 @@ void SoftwareUpdater::checkForUpdates()
     window->setAttribute(Qt::WA_DeleteOnClose);
     m_window = window;
     connect(window, &QObject::destroyed, this, &SoftwareUpdater::willFinishUpdateSession);
+    connect(window, &UpdatingViewController::restartRequested, this, &SoftwareUpdater::restartRequested);
     if (m_windowSetup)
         m_windowSetup(window);
     window->show();
@@ -75,8 +80,12 @@ void SoftwareUpdater::checkForUpdates()
 
 void SoftwareUpdater::checkForUpdatesInBackground()
 {
-    if (m_backgroundCheck || m_backgroundDownload || !m_installedFolder.isEmpty())
+    if (m_backgroundCheck || m_backgroundDownload)
         return;
+    if (!m_installedFolder.isEmpty()) {
+        Q_EMIT backgroundCheckEnded(tr("Nixora has already been updated; restart it to use the new version."), false);
+        return;
+    }
     const UpdateConfig config = m_config();
     auto* check = new UpdateCheck(m_network, this);
     m_backgroundCheck = check;
@@ -84,29 +93,63 @@ void SoftwareUpdater::checkForUpdatesInBackground()
         check->deleteLater();
         backgroundResult(result, config);
     });
-    check->start(config.feedUrl, config.runningVersion);
+    check->start(config.feedUrl, config.runningVersion, config.publicKey);
+}
+
+bool SoftwareUpdater::canInstall() const
+{
+    return UpdateInstaller::userInstallFor(m_config().executablePath).has_value();
 }
 
 void SoftwareUpdater::backgroundResult(const UpdateCheck::Result& result, const UpdateConfig& config)
 {
-    if (result.outcome != UpdateCheck::Outcome::Newer)
+    switch (result.outcome) {
+    case UpdateCheck::Outcome::Failed:
+    case UpdateCheck::Outcome::NotAnObject:
+        Q_EMIT backgroundCheckEnded(tr("Failed to check Nixora version."), true);
         return;
+    case UpdateCheck::Outcome::Refused:
+        Q_EMIT backgroundCheckEnded(result.reason, true);
+        return;
+    case UpdateCheck::Outcome::UpToDate:
+        Q_EMIT backgroundCheckEnded(tr("You already have the latest Nixora version."), false);
+        return;
+    case UpdateCheck::Outcome::Newer:
+        break;
+    }
     Q_EMIT validUpdateFound(result.version);
     const auto target = UpdateInstaller::userInstallFor(config.executablePath);
-    if (!m_automaticDownloads || !target || !result.url.isValid())
+    if (!target) {
+        Q_EMIT backgroundCheckEnded(tr("Nixora v%1 is available. Your system's package manager installed Nixora; "
+                                       "please update it from there.")
+                                        .arg(result.version),
+                                    false);
         return;
+    }
+    if (!m_automaticDownloads || !result.url.isValid() || result.url.isRelative()) {
+        Q_EMIT backgroundCheckEnded(tr("Nixora v%1 is available for installation.").arg(result.version),
+                                    !result.url.isValid());
+        return;
+    }
     auto* download = new UpdateDownload(m_network, this);
     m_backgroundDownload = download;
     connect(download, &UpdateDownload::finished, this, [this, download, result, config, target](const QString& error) {
         download->deleteLater();
-        if (!error.isEmpty())
+        if (!error.isEmpty()) {
+            Q_EMIT backgroundCheckEnded(error, true);
             return;
-        const auto folder = UpdateInstaller::install(download->filePath(), result.signature, config.publicKey, *target,
-                                                     result.version);
-        if (folder) {
-            m_installedFolder = *folder;
-            Q_EMIT updateDownloaded(*folder);
         }
+        QString reason;
+        const auto folder = UpdateInstaller::install(download->filePath(), result.manifest, *target,
+                                                     config.runningVersion, &reason);
+        if (!folder) {
+            Q_EMIT backgroundCheckEnded(reason, true);
+            return;
+        }
+        m_installedFolder = *folder;
+        m_installedTarget = target;
+        Q_EMIT updateDownloaded(*folder);
+        Q_EMIT backgroundCheckEnded(tr("Nixora v%1 has been installed.").arg(result.version), false);
     });
     download->start(result.url);
 }

@@ -2,6 +2,7 @@
 
 #include "updates/UpdateCheck.h"
 #include "updates/UpdateConfig.h"
+#include "updates/UpdateInstaller.h"
 
 #include <QObject>
 #include <QPointer>
@@ -45,11 +46,18 @@ public:
     UpdatingViewController* window() const;
     // The folder of an update installed in the background, waiting for a restart.
     const QString& installedFolder() const { return m_installedFolder; }
+    // Whether the running program belongs to a user install this updater can update.
+    bool canInstall() const;
 
 Q_SIGNALS:
     void validUpdateFound(const QString& version);
     void updateDownloaded(const QString& folder);
     void willFinishUpdateSession();
+    // Every background check ends here: what happened, in one sentence, and
+    // whether it failed (a refused, unreachable or uninstallable update).
+    void backgroundCheckEnded(const QString& message, bool failed);
+    // The user chose "Restart Now" after an install.
+    void restartRequested(const UpdateInstaller::UserInstall& install);
 
 private:
     void scheduleChecks();
@@ -62,6 +70,7 @@ private:
     bool m_started = false;
     bool m_checkedOnce = false;
     QString m_installedFolder;
+    std::optional<UpdateInstaller::UserInstall> m_installedTarget;
     QTimer m_timer;
     QNetworkAccessManager* m_network;
     QPointer<UpdateCheck> m_backgroundCheck;

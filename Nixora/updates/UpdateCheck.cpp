@@ -8,7 +8,24 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 
-UpdateCheck::Result UpdateCheck::evaluate(const QByteArray& body, const QString& runningVersion)
+namespace {
+
+std::optional<QByteArray> base64Field(const QJsonObject& object, const QString& key)
+{
+    const QJsonValue value = object.value(key);
+    if (!value.isString())
+        return std::nullopt;
+    const auto decoded = QByteArray::fromBase64Encoding(value.toString().toLatin1(),
+                                                        QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded)
+        return std::nullopt;
+    return *decoded;
+}
+
+} // namespace
+
+UpdateCheck::Result UpdateCheck::evaluate(const QByteArray& body, const QString& runningVersion,
+                                          const QByteArray& publicKey, const QDateTime& now)
 {
     Result result;
     QJsonParseError error{};
@@ -18,23 +35,31 @@ UpdateCheck::Result UpdateCheck::evaluate(const QByteArray& body, const QString&
         return result;
     }
     const QJsonObject object = document.object();
-    const QJsonValue version = object.value(QStringLiteral("version"));
-    if (!version.isString() || !VersionComparator::isNewer(version.toString(), runningVersion)) {
+    const auto manifestBytes = base64Field(object, QStringLiteral("manifest"));
+    const auto signature = base64Field(object, QStringLiteral("signature"));
+    if (!manifestBytes || !signature) {
+        // The old unsigned answer: nothing in it can be trusted, so nothing is offered.
+        result.outcome = object.value(QStringLiteral("version")).isString() ? Outcome::Refused : Outcome::UpToDate;
+        result.reason = tr("The update information is not signed with the Nixora release key.");
+        return result;
+    }
+    const auto manifest = UpdateManifest::verify(*manifestBytes, *signature, publicKey, now, &result.reason);
+    if (!manifest) {
+        result.outcome = Outcome::Refused;
+        return result;
+    }
+    if (!VersionComparator::isNewer(manifest->version, runningVersion)) {
         result.outcome = Outcome::UpToDate;
+        result.reason = tr("The update server offers Nixora v%1, which is not newer than the running v%2.")
+                            .arg(manifest->version, runningVersion);
         return result;
     }
     result.outcome = Outcome::Newer;
-    result.version = version.toString();
+    result.version = manifest->version;
+    result.manifest = *manifest;
     const QJsonValue url = object.value(QStringLiteral("url"));
     if (url.isString())
         result.url = QUrl(url.toString());
-    const QJsonValue signature = object.value(QStringLiteral("signature"));
-    if (signature.isString()) {
-        const auto decoded = QByteArray::fromBase64Encoding(signature.toString().toLatin1(),
-                                                            QByteArray::AbortOnBase64DecodingErrors);
-        if (decoded)
-            result.signature = *decoded;
-    }
     return result;
 }
 
@@ -44,7 +69,7 @@ UpdateCheck::UpdateCheck(QNetworkAccessManager* network, QObject* parent)
 {
 }
 
-void UpdateCheck::start(const QUrl& feed, const QString& runningVersion)
+void UpdateCheck::start(const QUrl& feed, const QString& runningVersion, const QByteArray& publicKey)
 {
     QNetworkRequest request(feed);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
@@ -56,14 +81,14 @@ void UpdateCheck::start(const QUrl& feed, const QString& runningVersion)
         if (received > maximumAnswerSize)
             reply->abort();
     });
-    connect(reply, &QNetworkReply::finished, this, [this, reply, runningVersion] {
+    connect(reply, &QNetworkReply::finished, this, [this, reply, runningVersion, publicKey] {
         reply->deleteLater();
         Result result;
         const QByteArray body = reply->error() == QNetworkReply::NoError ? reply->readAll() : QByteArray();
         if (reply->error() != QNetworkReply::NoError || body.isEmpty())
             result.outcome = Outcome::Failed;
         else
-            result = evaluate(body, runningVersion);
+            result = evaluate(body, runningVersion, publicKey);
         Q_EMIT finished(result);
     });
 }

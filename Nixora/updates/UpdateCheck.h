@@ -1,6 +1,9 @@
 #pragma once
 
+#include "updates/UpdateManifest.h"
+
 #include <QByteArray>
+#include <QDateTime>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -12,8 +15,11 @@ class QNetworkAccessManager;
 class QNetworkReply;
 
 // One request to the version-check endpoint and what its answer means for
-// the running version. The answer is a JSON object: "version" (text), "url"
-// (the archive) and "signature" (base64 of the archive's Ed25519 signature).
+// the running version. The answer is a JSON object: "manifest" (base64 of the
+// signed UpdateManifest's bytes), "signature" (base64 of its Ed25519
+// signature) and "url" (where the archive can be fetched; the manifest pins
+// its content, so a mirror may serve it). A "version" beside them is a hint
+// for people and is not used: only the signed manifest's version counts.
 class UpdateCheck : public QObject
 {
     Q_OBJECT
@@ -28,6 +34,7 @@ public:
         NotAnObject, // the body is no JSON object
         UpToDate, // no usable "version", or one that is not newer
         Newer,
+        Refused, // a manifest that is unsigned, forged, malformed or expired
     };
 
     struct Result
@@ -36,14 +43,17 @@ public:
         QString version;
         // Empty when "url" is missing or not a text.
         QUrl url;
-        // Empty when "signature" is missing or no base64.
-        QByteArray signature;
+        // Valid (with a version) only for Newer.
+        UpdateManifest manifest;
+        // Why a signed version is not taken (Refused; UpToDate for an older one).
+        QString reason;
     };
 
-    static Result evaluate(const QByteArray& body, const QString& runningVersion);
+    static Result evaluate(const QByteArray& body, const QString& runningVersion, const QByteArray& publicKey,
+                           const QDateTime& now = QDateTime::currentDateTimeUtc());
 
     UpdateCheck(QNetworkAccessManager* network, QObject* parent = nullptr);
-    void start(const QUrl& feed, const QString& runningVersion);
+    void start(const QUrl& feed, const QString& runningVersion, const QByteArray& publicKey);
     void abort();
 
 Q_SIGNALS:

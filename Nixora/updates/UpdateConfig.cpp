@@ -2,6 +2,7 @@
 
 #include "engine/Settings.h"
 #include "engine/UserDefaults.h"
+#include "platform/SignatureVerifier.h"
 
 #include <QCoreApplication>
 
@@ -27,6 +28,11 @@ UpdateConfig UpdateConfig::standard()
             config.feedUrl = url;
     }
     config.publicKey = builtInPublicKey();
+    if (const auto stored = defaults.stringValue(publicKeyKey)) {
+        const auto key = QByteArray::fromBase64Encoding(stored->toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+        if (key && key.decoded.size() == SignatureVerifier::publicKeySize)
+            config.publicKey = key.decoded;
+    }
     config.runningVersion = Settings::appVersion();
     config.executablePath = QCoreApplication::applicationFilePath();
     return config;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "updates/UpdateManifest.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -21,7 +23,7 @@ class UpdateDownload : public QObject
 
 public:
     static constexpr int timeoutMs = 60000;
-    static constexpr qint64 maximumSize = qint64(1) << 30;
+    static constexpr qint64 maximumSize = UpdateManifest::maximumSize;
 
     UpdateDownload(QNetworkAccessManager* network, QObject* parent = nullptr);
     ~UpdateDownload() override;

@@ -1,13 +1,13 @@
 #include "updates/UpdateInstaller.h"
 
 #include "diagnostics/Logger.h"
-#include "platform/SignatureVerifier.h"
+#include "model/VersionInfo.h"
+#include "updates/VersionComparator.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QUuid>
 
 #include <cstdio>
@@ -17,7 +17,6 @@
 namespace {
 
 constexpr int kTarTimeoutMs = 120000;
-const QString kTar = QStringLiteral("tar");
 
 Logger& logger()
 {
@@ -33,8 +32,11 @@ void setReason(QString* reason, const QString& text)
 
 std::optional<QByteArray> runTar(const QStringList& arguments)
 {
+    const QString program = UpdateInstaller::tarProgram();
+    if (program.isEmpty())
+        return std::nullopt;
     QProcess tar;
-    tar.setProgram(kTar);
+    tar.setProgram(program);
     tar.setArguments(arguments);
     tar.setProcessChannelMode(QProcess::SeparateChannels);
     tar.start();
@@ -67,6 +69,19 @@ void removeTree(const QString& path)
 }
 
 } // namespace
+
+QString UpdateInstaller::tarProgram()
+{
+    for (const char* candidate : {"/usr/bin/tar", "/bin/tar"}) {
+        struct stat info
+        {
+        };
+        if (::stat(candidate, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == 0
+            && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0 && ::access(candidate, X_OK) == 0)
+            return QString::fromLatin1(candidate);
+    }
+    return QString();
+}
 
 std::optional<UpdateInstaller::UserInstall> UpdateInstaller::userInstallFor(const QString& executablePath)
 {
@@ -127,18 +142,25 @@ std::optional<QStringList> UpdateInstaller::safeMembers(const QString& archivePa
     return members;
 }
 
-std::optional<QString> UpdateInstaller::install(const QString& archivePath, const QByteArray& signature,
-                                                const QByteArray& publicKey, const UserInstall& target,
-                                                const QString& version, QString* reason)
+std::optional<QString> UpdateInstaller::install(const QString& archivePath, const UpdateManifest& manifest,
+                                                const UserInstall& target, const QString& runningVersion,
+                                                QString* reason)
 {
-    if (!SignatureVerifier::verifyFile(publicKey, archivePath, signature)) {
-        setReason(reason, QStringLiteral("The update's signature is not valid."));
-        logger().error(QStringLiteral("-> Update refused: bad signature."));
+    const QString version = manifest.version;
+    if (!UpdateManifest::isUsableVersion(version)) {
+        setReason(reason, QStringLiteral("The update names no usable version."));
         return std::nullopt;
     }
-    static const QRegularExpression versionPattern(QStringLiteral("^[0-9A-Za-z._+~-]{1,64}$"));
-    if (!versionPattern.match(version).hasMatch() || version.startsWith(QLatin1Char('.'))) {
-        setReason(reason, QStringLiteral("The update names no usable version."));
+    if (!VersionComparator::isNewer(version, runningVersion)) {
+        setReason(reason, QStringLiteral("Nixora v%1 is not newer than the running v%2.").arg(version, runningVersion));
+        return std::nullopt;
+    }
+    if (!manifest.matchesArchive(archivePath, reason)) {
+        logger().error(QStringLiteral("-> Update refused: the archive does not match its manifest."));
+        return std::nullopt;
+    }
+    if (tarProgram().isEmpty()) {
+        setReason(reason, QStringLiteral("tar was not found at /usr/bin/tar or /bin/tar."));
         return std::nullopt;
     }
     const auto members = safeMembers(archivePath, reason);
@@ -159,6 +181,16 @@ std::optional<QString> UpdateInstaller::install(const QString& archivePath, cons
         setReason(reason,
                   unpacked ? QStringLiteral("The update archive holds no program.")
                            : QStringLiteral("The update archive cannot be unpacked."));
+        return std::nullopt;
+    }
+    // An archive of another release, signed once, must not pass for this one.
+    const auto packed = VersionInfo::shortVersionString(staging + QStringLiteral("/share/nixora/Info.plist"));
+    if (packed != version) {
+        removeTree(staging);
+        setReason(reason,
+                  QStringLiteral("The update archive holds version %1, not the announced %2.")
+                      .arg(packed.value_or(QStringLiteral("(none)")), version));
+        logger().error(QStringLiteral("-> Update refused: the archive's version differs from its manifest."));
         return std::nullopt;
     }
 

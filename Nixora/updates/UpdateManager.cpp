@@ -4,8 +4,11 @@
 #include "engine/Settings.h"
 #include "engine/UserDefaults.h"
 #include "updates/SoftwareUpdater.h"
+#include "updates/UpdatingViewController.h"
 
 #include <QCoreApplication>
+#include <QMessageBox>
+#include <QProcess>
 #include <QTimer>
 
 namespace {
@@ -40,6 +43,7 @@ void UpdateManager::setUp()
         connect(updater, &SoftwareUpdater::validUpdateFound, this, &UpdateManager::didFindValidUpdate);
         connect(updater, &SoftwareUpdater::updateDownloaded, this, &UpdateManager::didDownloadUpdate);
         connect(updater, &SoftwareUpdater::willFinishUpdateSession, this, &UpdateManager::willFinishUpdateSession);
+        connect(updater, &SoftwareUpdater::restartRequested, this, &UpdateManager::restart);
         m_updaterController = updater;
         updater->startUpdater();
     }
@@ -56,11 +60,50 @@ void UpdateManager::applyUpdateOption()
                                                           || option == SoftwareUpdateOption::AutoDownloadAndInstall);
 }
 
-void UpdateManager::didFindValidUpdate()
+void UpdateManager::didFindValidUpdate(const QString& version)
 {
     logger().info(QStringLiteral("New update available."));
-    if (Settings::shared().updateOption == SoftwareUpdateOption::CheckAndNotify)
+    const SoftwareUpdateOption option = Settings::shared().updateOption;
+    if (option == SoftwareUpdateOption::DontCheck || !m_updaterController)
+        return;
+    if (!m_updaterController->canInstall()) {
+        tellPackageManagedUpdate(version);
+        return;
+    }
+    if (option == SoftwareUpdateOption::CheckAndNotify)
         checkForUpdatesLater();
+}
+
+void UpdateManager::tellPackageManagedUpdate(const QString& version)
+{
+    // Once per version: a daily check must not nag about the same release.
+    UserDefaults defaults(Settings::domain());
+    if (defaults.stringValue(notifiedVersionKey) == version)
+        return;
+    defaults.setString(notifiedVersionKey, version);
+    if (!defaults.synchronize())
+        logger().warning(QStringLiteral("-> The notified update version cannot be saved."));
+    QMessageBox* box = UpdatingViewController::makeAlert(UpdatingViewController::Alert::OfferPackageManager, version,
+                                                         nullptr);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+}
+
+void UpdateManager::restart(const UpdateInstaller::UserInstall& install)
+{
+    m_relaunchProgram = install.currentLink + QStringLiteral("/bin/nixora");
+    logger().info(QStringLiteral("-> Restarting into the updated version."));
+    QTimer::singleShot(0, QCoreApplication::instance(), &QCoreApplication::quit);
+}
+
+bool UpdateManager::relaunchIfRequested() const
+{
+    if (m_relaunchProgram.isEmpty())
+        return false;
+    const bool started = QProcess::startDetached(m_relaunchProgram, {});
+    if (!started)
+        logger().error(QStringLiteral("-> The updated version cannot be started: ") + m_relaunchProgram);
+    return started;
 }
 
 void UpdateManager::didDownloadUpdate()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "updates/UpdateInstaller.h"
+
 #include <QObject>
 #include <QPointer>
 
@@ -13,6 +15,8 @@ class UpdateManager : public QObject
 
 public:
     static inline const QString betaFeedbackKey = QStringLiteral("BetaFeedback");
+    // The last version an install the updater cannot update was told about.
+    static inline const QString notifiedVersionKey = QStringLiteral("UpdateNotifiedVersion");
     static constexpr int laterDelayMs = 1000;
 
     static UpdateManager& shared();
@@ -27,14 +31,23 @@ public:
 
     // The updater's callbacks.
     bool updaterShouldPromptForPermissionToCheckForUpdates() const { return false; }
-    void didFindValidUpdate();
+    void didFindValidUpdate(const QString& version);
     void didDownloadUpdate();
     void willFinishUpdateSession();
 
     void checkForUpdatesLater();
     void readBackUpdateOption();
 
+    // After "Restart Now": the application quits, and then starts this program.
+    const QString& relaunchProgram() const { return m_relaunchProgram; }
+    // Starts relaunchProgram(), when one was asked for; false when it did not start.
+    bool relaunchIfRequested() const;
+
 private:
+    void tellPackageManagedUpdate(const QString& version);
+    void restart(const UpdateInstaller::UserInstall& install);
+
     QPointer<SoftwareUpdater> m_updaterController;
+    QString m_relaunchProgram;
     bool m_betaFeedback = false;
 };

@@ -1,5 +1,6 @@
 #include "updates/UpdatingViewController.h"
 
+#include "diagnostics/Logger.h"
 #include "updates/UpdateDownload.h"
 #include "updates/UpdateInstaller.h"
 
@@ -18,6 +19,12 @@
 namespace {
 
 constexpr int kProgressSteps = 1000;
+
+Logger& logger()
+{
+    static Logger instance(QStringLiteral("UpdatingViewController"));
+    return instance;
+}
 
 } // namespace
 
@@ -106,7 +113,8 @@ QMessageBox* UpdatingViewController::makeAlert(Alert kind, const QString& detail
     switch (kind) {
     case Alert::Failed:
         box->setText(tr("Error"));
-        box->setInformativeText(tr("Failed to check Nixora version."));
+        box->setInformativeText(detail.isEmpty() ? tr("Failed to check Nixora version.")
+                                                 : tr("Failed to check Nixora version.") + QLatin1Char('\n') + detail);
         box->setStandardButtons(QMessageBox::Cancel);
         break;
     case Alert::UpToDate:
@@ -138,8 +146,18 @@ QMessageBox* UpdatingViewController::makeAlert(Alert kind, const QString& detail
         box->setWindowTitle(tr("Update Complete"));
         box->setText(tr("Update Complete"));
         box->setInformativeText(tr("Nixora has been successfully updated. Please reopen it to complete the update."));
-        box->setStandardButtons(QMessageBox::Ok);
+        box->setStandardButtons(QMessageBox::Ok | QMessageBox::Close);
+        box->button(QMessageBox::Ok)->setText(tr("Restart Now"));
+        box->button(QMessageBox::Close)->setText(tr("Later"));
+        box->setDefaultButton(QMessageBox::Ok);
+        box->setEscapeButton(QMessageBox::Close);
         break;
+    }
+    // Versions and reasons come from the feed: never let them render as markup or links.
+    box->setTextFormat(Qt::PlainText);
+    for (QLabel* label : box->findChildren<QLabel*>()) {
+        label->setTextFormat(Qt::PlainText);
+        label->setOpenExternalLinks(false);
     }
     // QMessageBox wraps its text at a narrow width; a spacer gives the sentences room.
     if (auto* grid = qobject_cast<QGridLayout*>(box->layout()))
@@ -187,7 +205,7 @@ void UpdatingViewController::startVersionCheck()
     m_titleLabel->setText(tr("Checking ..."));
     m_check = new UpdateCheck(m_network, this);
     connect(m_check, &UpdateCheck::finished, this, &UpdatingViewController::handleVersionResponse);
-    m_check->start(m_config.feedUrl, m_config.runningVersion);
+    m_check->start(m_config.feedUrl, m_config.runningVersion, m_config.publicKey);
 }
 
 void UpdatingViewController::handleVersionResponse(const UpdateCheck::Result& result)
@@ -205,7 +223,14 @@ void UpdatingViewController::handleVersionResponse(const UpdateCheck::Result& re
         // Nothing to tell: a broken feed is the server's fault, and the window goes quietly.
         close();
         return;
+    case UpdateCheck::Outcome::Refused:
+        logger().error(QStringLiteral("-> Update refused: ") + result.reason);
+        alert(Alert::Failed, result.reason);
+        close();
+        return;
     case UpdateCheck::Outcome::UpToDate:
+        if (!result.reason.isEmpty())
+            logger().info(QStringLiteral("-> ") + result.reason);
         alert(Alert::UpToDate);
         close();
         return;
@@ -246,7 +271,8 @@ void UpdatingViewController::showDownloading(float fraction, const QString& vers
     m_titleLabel->setText(tr("Updating ..."));
     m_progressView->setRange(0, kProgressSteps);
     m_progressView->setValue(int(fraction * kProgressSteps));
-    setToolTip(version);
+    // A tooltip renders markup; the version is shown as the text it is.
+    setToolTip(QStringLiteral("<qt>") + version.toHtmlEscaped() + QStringLiteral("</qt>"));
 }
 
 void UpdatingViewController::startDownload(const UpdateCheck::Result& result)
@@ -271,8 +297,8 @@ void UpdatingViewController::installDownloadedArchive(const UpdateCheck::Result&
     hide();
     QString reason;
     const auto target = UpdateInstaller::userInstallFor(m_config.executablePath);
-    const auto folder = target ? UpdateInstaller::install(m_updatingSession->filePath(), result.signature,
-                                                          m_config.publicKey, *target, result.version, &reason)
+    const auto folder = target ? UpdateInstaller::install(m_updatingSession->filePath(), result.manifest, *target,
+                                                          m_config.runningVersion, &reason)
                                : std::nullopt;
     if (!folder) {
         alert(Alert::InstallFailed, reason.isEmpty() ? tr("The install folder is gone.") : reason);
@@ -280,6 +306,7 @@ void UpdatingViewController::installDownloadedArchive(const UpdateCheck::Result&
         return;
     }
     Q_EMIT installed(*folder);
-    alert(Alert::Installed);
+    if (alert(Alert::Installed))
+        Q_EMIT restartRequested(*target);
     close();
 }

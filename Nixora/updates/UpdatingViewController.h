@@ -2,6 +2,7 @@
 
 #include "updates/UpdateCheck.h"
 #include "updates/UpdateConfig.h"
+#include "updates/UpdateInstaller.h"
 
 #include <QDialog>
 
@@ -31,7 +32,7 @@ public:
         InstallFailed,
         Installed,
     };
-    // Shows the alert and answers whether its default button ("Update", "OK") was chosen.
+    // Shows the alert and answers whether its default button ("Update", "OK", "Restart Now") was chosen.
     using AlertPresenter = std::function<bool(Alert alert, const QString& detail)>;
 
     explicit UpdatingViewController(const UpdateConfig& config, QWidget* parent = nullptr);
@@ -52,6 +53,8 @@ public:
 
 Q_SIGNALS:
     void installed(const QString& folder);
+    // "Restart Now" after an install: the program in the install's current link is to replace this one.
+    void restartRequested(const UpdateInstaller::UserInstall& install);
 
 protected:
     void showEvent(QShowEvent* event) override;

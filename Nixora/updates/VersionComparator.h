@@ -2,9 +2,13 @@
 
 #include <QString>
 
-// Compares version texts the way people read them: runs of digits as
-// numbers (1.10 > 1.9), other characters one by one, and a text that
-// extends the other after an equal start is the greater (1.2.0 > 1.2).
+// Compares version texts in SemVer order, lenient about the release part:
+// its runs of digits compare as numbers (1.10 > 1.9), other characters one
+// by one, and a release that extends the other after an equal start is the
+// greater (1.2.0 > 1.2). A pre-release ("-rc1", "-beta.2") comes before its
+// release (1.2.0-rc1 < 1.2.0), and pre-releases compare field by field as
+// SemVer says (numeric fields as numbers and before textual ones, a longer
+// list after its prefix). Build metadata ("+…") is ignored.
 class VersionComparator
 {
 public:

@@ -335,6 +335,21 @@ private Q_SLOTS:
         QCOMPARE(request.fromContextMenu, contextMenu);
     }
 
+    void windowlessCommands()
+    {
+        using C = LaunchRequest::Command;
+        const QString cwd = QStringLiteral("/work/dir");
+        QCOMPARE(LaunchRequest::parse({QStringLiteral("--install-user")}, cwd).command, C::InstallUser);
+        QCOMPARE(LaunchRequest::parse({QStringLiteral("--uninstall-user")}, cwd).command, C::UninstallUser);
+        QCOMPARE(LaunchRequest::parse({QStringLiteral("--update")}, cwd).command, C::Update);
+        QCOMPARE(LaunchRequest::parse({QStringLiteral("--version")}, cwd).command, C::Version);
+        // After "--" a command's name is a file, and no prefix of a name counts.
+        const LaunchRequest file = LaunchRequest::parse({QStringLiteral("--"), QStringLiteral("--version")}, cwd);
+        QCOMPARE(file.command, C::None);
+        QCOMPARE(file.files, QStringList{QStringLiteral("/work/dir/--version")});
+        QCOMPARE(LaunchRequest::parse({QStringLiteral("--install")}, cwd).command, C::None);
+    }
+
     void malformedOrRelativeRequestsAreDropped()
     {
         QVERIFY(!LaunchRequest::fromMessage("not json"));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QPalette>
 #include <QString>
 #include <QTemporaryDir>
@@ -25,5 +26,10 @@ QPalette darkPalette();
 
 // Path of a file in tests/data.
 QString dataPath(const QString& relative);
+
+// Writes `content` to `path`, making its folders; false when it cannot.
+bool writeFile(const QString& path, const QByteArray& content, bool executable = false);
+// The file's bytes; empty when it cannot be read.
+QByteArray readFile(const QString& path);
 
 } // namespace guitest

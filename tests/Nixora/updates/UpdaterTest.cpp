@@ -4,16 +4,19 @@
 #include "engine/UserDefaults.h"
 #include "platform/SignatureVerifier.h"
 #include "updates/SoftwareUpdater.h"
+#include "updates/UpdateCheck.h"
 #include "updates/UpdateInstaller.h"
 #include "updates/UpdateManager.h"
 #include "updates/UpdatingViewController.h"
 #include "updates/VersionComparator.h"
 
 #include <QApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QMessageBox>
 #include <QProcess>
 #include <QProgressBar>
@@ -23,6 +26,8 @@
 #include <QTest>
 
 #include <map>
+
+using guitest::readFile;
 
 namespace {
 
@@ -88,21 +93,9 @@ private:
 
 const QByteArray kPrivateKey = QByteArray(32, '\x07');
 
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 void writeFile(const QString& path, const QByteArray& content, bool executable = false)
 {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(content);
-    file.close();
-    if (executable)
-        file.setPermissions(file.permissions() | QFile::ExeOwner);
+    QVERIFY(guitest::writeFile(path, content, executable));
 }
 
 struct Shown
@@ -133,13 +126,19 @@ private:
         QVERIFY(QFile::link(QStringLiteral("versions/1.0.0"), m_base + QStringLiteral("/current")));
     }
 
-    // A .tar.gz of a prefix holding bin/nixora (and `extra`, made by the callback).
-    QByteArray makeArchive(const QByteArray& program, const std::function<void(const QString&)>& extra = {},
+    // A .tar.gz of a prefix holding bin/nixora, the version file naming
+    // `version` (and `extra`, made by the callback).
+    QByteArray makeArchive(const QString& version, const QByteArray& program,
+                           const std::function<void(const QString&)>& extra = {},
                            const QString& absoluteMember = QString())
     {
         QTemporaryDir staging;
         writeFile(staging.filePath(QStringLiteral("bin/nixora")), program, true);
         writeFile(staging.filePath(QStringLiteral("share/nixora/Tags/t.json")), "{}");
+        writeFile(staging.filePath(QStringLiteral("share/nixora/Info.plist")),
+                  "<?xml version=\"1.0\"?>\n<plist version=\"1.0\"><dict><key>CFBundleShortVersionString</key>"
+                  "<string>"
+                      + version.toUtf8() + "</string></dict></plist>\n");
         QStringList members{QStringLiteral("bin"), QStringLiteral("share")};
         if (extra)
             extra(staging.path());
@@ -158,13 +157,35 @@ private:
         return readFile(archive);
     }
 
-    void serveFeed(const QString& version, const QByteArray& archive, const QByteArray& signature,
-                   bool truncate = false)
+    static QByteArray manifestFor(const QString& version, const QByteArray& archive,
+                                  const QDateTime& expires = QDateTime::currentDateTimeUtc().addDays(1))
     {
-        QJsonObject feed{{QStringLiteral("version"), version},
-                         {QStringLiteral("url"), m_http->url(QStringLiteral("/nixora.tar.gz")).toString()},
-                         {QStringLiteral("signature"), QString::fromLatin1(signature.toBase64())}};
-        m_http->set(QStringLiteral("/latest.json"), {QJsonDocument(feed).toJson(), false});
+        const QJsonObject manifest{
+            {QStringLiteral("version"), version},
+            {QStringLiteral("sha256"),
+             QString::fromLatin1(QCryptographicHash::hash(archive, QCryptographicHash::Sha256).toHex())},
+            {QStringLiteral("size"), archive.size()},
+            {QStringLiteral("expires"), expires.toString(Qt::ISODate)}};
+        return QJsonDocument(manifest).toJson(QJsonDocument::Compact);
+    }
+
+    static QByteArray feedFor(const QByteArray& manifest, const QByteArray& signature, const QUrl& url)
+    {
+        const QJsonObject feed{{QStringLiteral("url"), url.toString()},
+                               {QStringLiteral("manifest"), QString::fromLatin1(manifest.toBase64())},
+                               {QStringLiteral("signature"), QString::fromLatin1(signature.toBase64())}};
+        return QJsonDocument(feed).toJson();
+    }
+
+    // Serves `archive` under a manifest signed with the release key; the
+    // manifest describes `announced` (default: the archive itself).
+    void serveFeed(const QString& version, const QByteArray& archive, bool truncate = false,
+                   const QByteArray& announced = QByteArray())
+    {
+        const QByteArray manifest = manifestFor(version, announced.isNull() ? archive : announced);
+        const QUrl url = m_http->url(QStringLiteral("/nixora.tar.gz"));
+        m_http->set(QStringLiteral("/latest.json"),
+                    {feedFor(manifest, *SignatureVerifier::sign(kPrivateKey, manifest), url), false});
         m_http->set(QStringLiteral("/nixora.tar.gz"), {archive, truncate});
     }
 
@@ -220,6 +241,16 @@ private Q_SLOTS:
         QTest::newRow("older") << QStringLiteral("0.9.9") << QStringLiteral("1.0") << -1;
         QTest::newRow("huge run") << QStringLiteral("1.99999999999999999999") << QStringLiteral("1.3") << 1;
         QTest::newRow("letters one by one") << QStringLiteral("1.0b") << QStringLiteral("1.0a") << 1;
+        QTest::newRow("rc before its release") << QStringLiteral("1.2.0-rc1") << QStringLiteral("1.2.0") << -1;
+        QTest::newRow("rc after the last release") << QStringLiteral("1.2.0-rc1") << QStringLiteral("1.1.9") << 1;
+        QTest::newRow("rc2 after rc1") << QStringLiteral("1.2.0-rc2") << QStringLiteral("1.2.0-rc1") << 1;
+        QTest::newRow("numeric fields as numbers")
+            << QStringLiteral("1.0.0-beta.11") << QStringLiteral("1.0.0-beta.2") << 1;
+        QTest::newRow("numeric before text")
+            << QStringLiteral("1.0.0-alpha.1") << QStringLiteral("1.0.0-alpha.beta") << -1;
+        QTest::newRow("longer pre-release after")
+            << QStringLiteral("1.0.0-alpha.1") << QStringLiteral("1.0.0-alpha") << 1;
+        QTest::newRow("build metadata ignored") << QStringLiteral("1.0.0+linux.7") << QStringLiteral("1.0.0") << 0;
     }
 
     void versionComparison()
@@ -255,39 +286,138 @@ private Q_SLOTS:
         QVERIFY(defaults.synchronize());
     }
 
-    void checkAnswers_data()
+    void feedAnswers_data()
     {
         QTest::addColumn<QString>("running");
         QTest::addColumn<QByteArray>("feed");
+        QTest::addColumn<int>("outcome");
+        QTest::addColumn<QString>("reason");
+        using O = UpdateCheck::Outcome;
+        const QByteArray archive("archive bytes");
+        const QUrl url(QStringLiteral("http://127.0.0.1/a.tar.gz"));
+        const auto signedFeed = [&](const QString& version, const QDateTime& expires) {
+            const QByteArray manifest = manifestFor(version, archive, expires);
+            return feedFor(manifest, *SignatureVerifier::sign(kPrivateKey, manifest), url);
+        };
+        const QDateTime tomorrow = QDateTime::currentDateTimeUtc().addDays(1);
+        const QString notSigned = QStringLiteral("not signed with the Nixora release key");
+        const QString notNewer = QStringLiteral("not newer than the running");
+
+        QTest::newRow("newer") << QStringLiteral("1.2.0") << signedFeed(QStringLiteral("1.3.0"), tomorrow)
+                               << int(O::Newer) << QString();
+        QTest::newRow("rolled back") << QStringLiteral("1.2.0") << signedFeed(QStringLiteral("1.1.0"), tomorrow)
+                                     << int(O::UpToDate) << notNewer;
+        QTest::newRow("equal") << QStringLiteral("1.2.0") << signedFeed(QStringLiteral("1.2.0"), tomorrow)
+                               << int(O::UpToDate) << notNewer;
+        QTest::newRow("rc of the running release")
+            << QStringLiteral("1.2.0") << signedFeed(QStringLiteral("1.2.0-rc1"), tomorrow) << int(O::UpToDate)
+            << notNewer;
+        QTest::newRow("release after its rc")
+            << QStringLiteral("1.2.0-rc1") << signedFeed(QStringLiteral("1.2.0"), tomorrow) << int(O::Newer)
+            << QString();
+        QTest::newRow("expired") << QStringLiteral("1.2.0")
+                                 << signedFeed(QStringLiteral("1.3.0"), QDateTime::currentDateTimeUtc().addSecs(-60))
+                                 << int(O::Refused) << QStringLiteral("expired");
+
+        const QByteArray manifest = manifestFor(QStringLiteral("99.0"), archive, tomorrow);
+        QByteArray forged = *SignatureVerifier::sign(kPrivateKey, manifest);
+        forged[5] = char(forged[5] ^ 0x01);
+        QTest::newRow("forged signature")
+            << QStringLiteral("1.2.0") << feedFor(manifest, forged, url) << int(O::Refused) << notSigned;
+        QTest::newRow("another key") << QStringLiteral(
+            "1.2.0") << feedFor(manifest, *SignatureVerifier::sign(QByteArray(32, '\x09'), manifest), url)
+                                     << int(O::Refused) << notSigned;
+        QByteArray swapped = manifest;
+        swapped.replace("99.0", "98.0");
+        QTest::newRow("manifest changed after signing")
+            << QStringLiteral("1.2.0") << feedFor(swapped, *SignatureVerifier::sign(kPrivateKey, manifest), url)
+            << int(O::Refused) << notSigned;
+        QTest::newRow("unsigned version")
+            << QStringLiteral("1.2") << QByteArray(R"({"version":"99.0","url":"x"})") << int(O::Refused) << notSigned;
+        const QByteArray incomplete = R"({"version":"2.0","size":1})";
+        QTest::newRow("signed but incomplete")
+            << QStringLiteral("1.2") << feedFor(incomplete, *SignatureVerifier::sign(kPrivateKey, incomplete), url)
+            << int(O::Refused) << QStringLiteral("incomplete");
+        QByteArray huge = manifestFor(QStringLiteral("2.0"), archive, tomorrow);
+        huge.replace("\"size\":13", "\"size\":1e300");
+        QTest::newRow("absurd size") << QStringLiteral("1.2")
+                                     << feedFor(huge, *SignatureVerifier::sign(kPrivateKey, huge), url)
+                                     << int(O::Refused) << QStringLiteral("incomplete");
+        const QByteArray markup = manifestFor(QStringLiteral("<b>2</b>"), archive, tomorrow);
+        QTest::newRow("version that is no folder name")
+            << QStringLiteral("1.2") << feedFor(markup, *SignatureVerifier::sign(kPrivateKey, markup), url)
+            << int(O::Refused) << QStringLiteral("incomplete");
+        QTest::newRow("version is a number")
+            << QStringLiteral("1.2") << QByteArray(R"({"version":2})") << int(O::UpToDate) << notSigned;
+        QTest::newRow("not JSON") << QStringLiteral("1.2") << QByteArray("<html>") << int(O::NotAnObject) << QString();
+    }
+
+    void feedAnswers()
+    {
+        QFETCH(QString, running);
+        QFETCH(QByteArray, feed);
+        QFETCH(int, outcome);
+        QFETCH(QString, reason);
+        const UpdateCheck::Result result = UpdateCheck::evaluate(feed, running, m_publicKey);
+        QCOMPARE(int(result.outcome), outcome);
+        QVERIFY2(result.reason.contains(reason), qPrintable(result.reason));
+        if (result.outcome == UpdateCheck::Outcome::Newer)
+            QCOMPARE(result.version, result.manifest.version);
+    }
+
+    void checkAnswers_data()
+    {
+        QTest::addColumn<QString>("running");
+        QTest::addColumn<QString>("version");
         QTest::addColumn<QList<int>>("alerts");
         using A = UpdatingViewController::Alert;
-        QTest::newRow("equal version") << QStringLiteral("1.2") << QByteArray(R"({"version":"1.2"})")
-                                       << QList<int>{int(A::UpToDate)};
-        QTest::newRow("older version") << QStringLiteral("1.2") << QByteArray(R"({"version":"1.1.9"})")
-                                       << QList<int>{int(A::UpToDate)};
-        QTest::newRow("version is a number")
-            << QStringLiteral("1.2") << QByteArray(R"({"version":2})") << QList<int>{int(A::UpToDate)};
-        QTest::newRow("no version") << QStringLiteral("1.2") << QByteArray(R"({"url":"x"})")
-                                    << QList<int>{int(A::UpToDate)};
-        QTest::newRow("not JSON") << QStringLiteral("1.2") << QByteArray("<html>") << QList<int>{};
-        QTest::newRow("JSON array") << QStringLiteral("1.2") << QByteArray(R"(["1.3"])") << QList<int>{};
-        QTest::newRow("newer, no url") << QStringLiteral("1.2") << QByteArray(R"({"version":"1.2.0"})")
-                                       << QList<int>{int(A::Offer), int(A::InstallFailed)};
+        QTest::newRow("rolled back") << QStringLiteral("1.2") << QStringLiteral("1.1.9")
+                                     << QList<int>{int(A::UpToDate)};
+        QTest::newRow("rc of the running version")
+            << QStringLiteral("1.2.0") << QStringLiteral("1.2.0-rc1") << QList<int>{int(A::UpToDate)};
+        QTest::newRow("unsigned") << QStringLiteral("1.2") << QString() << QList<int>{int(A::Failed)};
     }
 
     void checkAnswers()
     {
         QFETCH(QString, running);
-        QFETCH(QByteArray, feed);
+        QFETCH(QString, version);
         QFETCH(QList<int>, alerts);
         makeUserInstall();
-        m_http->set(QStringLiteral("/latest.json"), {feed, false});
+        if (version.isEmpty())
+            m_http->set(QStringLiteral("/latest.json"), {R"({"version":"9.0","url":"/x"})", false});
+        else
+            serveFeed(version, makeArchive(version, "older"));
+        const int before = m_http->requests;
         const QList<Shown> shown = runWindow(config(running));
         QList<int> kinds;
         for (const Shown& s : shown)
             kinds << int(s.alert);
         QCOMPARE(kinds, alerts);
+        if (version.isEmpty())
+            QVERIFY(shown.constFirst().detail.contains(QStringLiteral("not signed")));
+        // The feed only: no archive is fetched.
+        QCOMPARE(m_http->requests, before + 1);
         QCOMPARE(currentTarget(), m_base + QStringLiteral("/versions/1.0.0"));
+    }
+
+    void feedTextIsShownAsPlainText()
+    {
+        const QString hostile = QStringLiteral("<a href=\"https://evil.example\">click</a><img src=x>");
+        for (const auto kind :
+             {UpdatingViewController::Alert::Failed, UpdatingViewController::Alert::Offer,
+              UpdatingViewController::Alert::OfferPackageManager, UpdatingViewController::Alert::InstallFailed}) {
+            std::unique_ptr<QMessageBox> box(UpdatingViewController::makeAlert(kind, hostile, nullptr));
+            bool shown = false;
+            for (QLabel* label : box->findChildren<QLabel*>()) {
+                if (!label->text().contains(hostile))
+                    continue;
+                shown = true;
+                QCOMPARE(label->textFormat(), Qt::PlainText);
+                QVERIFY(!label->openExternalLinks());
+            }
+            QVERIFY(shown);
+        }
     }
 
     void networkFailureShowsTheFailedAlert()
@@ -307,14 +437,17 @@ private Q_SLOTS:
     {
         makeUserInstall();
         writeFile(m_base + QStringLiteral("/versions/0.9/bin/nixora"), "long gone", true);
-        const QByteArray archive = makeArchive("new program");
-        serveFeed(QStringLiteral("1.10"), archive, *SignatureVerifier::sign(kPrivateKey, archive));
+        QString restartInto;
+        const QByteArray archive = makeArchive(QStringLiteral("1.10"), "new program");
+        serveFeed(QStringLiteral("1.10"), archive);
         QList<Shown> shown;
         {
             auto* window = new UpdatingViewController(config(QStringLiteral("1.9")));
             window->setAttribute(Qt::WA_DeleteOnClose);
             QList<int> progress;
             connect(window->progressView(), &QProgressBar::valueChanged, this, [&progress](int v) { progress << v; });
+            connect(window, &UpdatingViewController::restartRequested, this,
+                    [&restartInto](const UpdateInstaller::UserInstall& install) { restartInto = install.currentLink; });
             window->setAlertPresenter([&shown](UpdatingViewController::Alert alert, const QString& detail) {
                 shown.append({alert, detail});
                 return true;
@@ -333,60 +466,90 @@ private Q_SLOTS:
         QCOMPARE(readFile(m_base + QStringLiteral("/current/bin/nixora")), QByteArray("new program"));
         QCOMPARE(readFile(m_base + QStringLiteral("/versions/1.0.0/bin/nixora")), QByteArray("running"));
         QCOMPARE(versions(), (QStringList{QStringLiteral("1.0.0"), QStringLiteral("1.10")}));
+        // "Restart Now" (the presenter's yes) asks for the program behind the switched link.
+        QCOMPARE(restartInto, m_base + QStringLiteral("/current"));
     }
 
     void refusedUpdatesLeaveTheRunningVersion_data()
     {
         QTest::addColumn<QString>("kind");
-        QTest::newRow("truncated download") << QStringLiteral("truncated");
-        QTest::newRow("bad signature") << QStringLiteral("badSignature");
-        QTest::newRow("signed by another key") << QStringLiteral("otherKey");
-        QTest::newRow("link member") << QStringLiteral("link");
-        QTest::newRow("absolute member") << QStringLiteral("absolute");
-        QTest::newRow("no program") << QStringLiteral("empty");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("truncated download") << QStringLiteral("truncated") << QStringLiteral("download");
+        QTest::newRow("archive other than announced") << QStringLiteral("swapped") << QStringLiteral("size differs");
+        QTest::newRow("same size, other bytes") << QStringLiteral("sameSize") << QStringLiteral("digest differs");
+        QTest::newRow("archive of another version")
+            << QStringLiteral("otherVersion") << QStringLiteral("holds version 1.5, not the announced 2.0");
+        QTest::newRow("link member") << QStringLiteral("link") << QStringLiteral("link");
+        QTest::newRow("absolute member") << QStringLiteral("absolute") << QStringLiteral("unsafe path");
+        QTest::newRow("no program") << QStringLiteral("empty") << QStringLiteral("no program");
     }
 
     void refusedUpdatesLeaveTheRunningVersion()
     {
         QFETCH(QString, kind);
+        QFETCH(QString, reason);
         makeUserInstall();
+        const QString version = QStringLiteral("2.0");
         QByteArray archive;
+        QByteArray announced;
         if (kind == QLatin1String("link")) {
-            archive = makeArchive("new", [](const QString& root) {
+            archive = makeArchive(version, "new", [](const QString& root) {
                 QFile::link(QStringLiteral("/etc"), root + QStringLiteral("/escape"));
             });
         } else if (kind == QLatin1String("absolute")) {
             const QString outside = m_home.path(QStringLiteral("outside-marker"));
             writeFile(outside, "x");
-            archive = makeArchive("new", {}, outside);
+            archive = makeArchive(version, "new", {}, outside);
             QVERIFY(QFile::remove(outside));
         } else if (kind == QLatin1String("empty")) {
-            archive = makeArchive("new",
+            archive = makeArchive(version, "new",
                                   [](const QString& root) { QDir(root + QStringLiteral("/bin")).removeRecursively(); });
+        } else if (kind == QLatin1String("otherVersion")) {
+            // A genuine archive of an older release, announced as a newer one.
+            archive = makeArchive(QStringLiteral("1.5"), "old");
         } else {
-            archive = makeArchive("new");
+            archive = makeArchive(version, "new");
         }
-        QByteArray signature = *SignatureVerifier::sign(kPrivateKey, archive);
-        if (kind == QLatin1String("badSignature"))
-            signature[3] = char(signature[3] ^ 0x40);
-        if (kind == QLatin1String("otherKey"))
-            signature = *SignatureVerifier::sign(QByteArray(32, '\x09'), archive);
-        serveFeed(QStringLiteral("2.0"), archive, signature, kind == QLatin1String("truncated"));
+        if (kind == QLatin1String("swapped")) {
+            announced = archive;
+            archive = makeArchive(QStringLiteral("1.5"), "older program");
+        } else if (kind == QLatin1String("sameSize")) {
+            announced = archive;
+            archive[archive.size() - 10] = char(archive[archive.size() - 10] ^ 0x20);
+        }
+        serveFeed(version, archive, kind == QLatin1String("truncated"), announced);
 
         const QList<Shown> shown = runWindow(config(QStringLiteral("1.0.0")));
         QCOMPARE(shown.size(), 2);
         QCOMPARE(shown.constLast().alert, UpdatingViewController::Alert::InstallFailed);
+        QVERIFY2(shown.constLast().detail.contains(reason), qPrintable(shown.constLast().detail));
         QCOMPARE(currentTarget(), m_base + QStringLiteral("/versions/1.0.0"));
         QCOMPARE(versions(), QStringList{QStringLiteral("1.0.0")});
         QCOMPARE(readFile(m_base + QStringLiteral("/current/bin/nixora")), QByteArray("running"));
         QVERIFY(!QFileInfo::exists(m_home.path(QStringLiteral("outside-marker"))));
     }
 
+    void tarRunsFromAFixedPath()
+    {
+        const QString tar = UpdateInstaller::tarProgram();
+        QVERIFY(tar == QLatin1String("/usr/bin/tar") || tar == QLatin1String("/bin/tar"));
+        // A tar earlier in PATH is never the one that runs.
+        const QString fake = m_home.path(QStringLiteral("fakebin"));
+        writeFile(fake + QStringLiteral("/tar"), "#!/bin/sh\ntouch \"$HOME/fake-tar-ran\"\nexit 1\n", true);
+        makeUserInstall();
+        serveFeed(QStringLiteral("4.0"), makeArchive(QStringLiteral("4.0"), "new"));
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", QFile::encodeName(fake) + ':' + path);
+        const QList<Shown> shown = runWindow(config(QStringLiteral("1.0.0")));
+        qputenv("PATH", path);
+        QCOMPARE(shown.constLast().alert, UpdatingViewController::Alert::Installed);
+        QVERIFY(!QFileInfo::exists(m_home.path(QStringLiteral("fake-tar-ran"))));
+    }
+
     void packageManagedInstallIsOnlyTold()
     {
         makeUserInstall();
-        const QByteArray archive = makeArchive("new");
-        serveFeed(QStringLiteral("9.0"), archive, *SignatureVerifier::sign(kPrivateKey, archive));
+        serveFeed(QStringLiteral("9.0"), makeArchive(QStringLiteral("9.0"), "new"));
         const int before = m_http->requests;
         UpdateConfig system = config(QStringLiteral("1.0.0"));
         system.executablePath = QStringLiteral("/usr/bin/true");
@@ -396,6 +559,62 @@ private Q_SLOTS:
         QCOMPARE(shown.constFirst().detail, QStringLiteral("9.0"));
         // The feed only: no archive is fetched.
         QCOMPARE(m_http->requests, before + 1);
+    }
+
+    void packageManagedInstallIsToldOncePerVersion_data()
+    {
+        QTest::addColumn<int>("option");
+        QTest::newRow("CheckAndNotify") << int(SoftwareUpdateOption::CheckAndNotify);
+        QTest::newRow("AutoDownloadAndInstall") << int(SoftwareUpdateOption::AutoDownloadAndInstall);
+    }
+
+    void packageManagedInstallIsToldOncePerVersion()
+    {
+        QFETCH(int, option);
+        {
+            UserDefaults defaults(Settings::domain());
+            defaults.remove(UpdateManager::notifiedVersionKey);
+            QVERIFY(defaults.synchronize());
+        }
+        Settings::shared().updateOption = SoftwareUpdateOption(option);
+        UpdateManager manager;
+        manager.setUp();
+        SoftwareUpdater* updater = manager.updaterController();
+        updater->setConfigProvider([this] {
+            UpdateConfig system = config(QStringLiteral("1.0.0"));
+            system.executablePath = QStringLiteral("/usr/bin/true");
+            return system;
+        });
+        const auto check = [&](const QString& version) -> QString {
+            serveFeed(version, makeArchive(version, "new"));
+            const int before = m_http->requests;
+            QSignalSpy ended(updater, &SoftwareUpdater::backgroundCheckEnded);
+            updater->checkForUpdatesInBackground();
+            if (!ended.wait(10000))
+                return QStringLiteral("no end");
+            // The feed only: nothing is downloaded for an install the package manager owns.
+            if (m_http->requests != before + 1)
+                return QStringLiteral("downloaded");
+            QMessageBox* told = nullptr;
+            for (int wait = 0; wait < 10 && !told; ++wait) {
+                QTest::qWait(50);
+                told = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            }
+            if (!told)
+                return QString();
+            const QString text = told->informativeText();
+            told->accept();
+            QTest::qWait(50);
+            return text;
+        };
+        const QString first = check(QStringLiteral("7.0"));
+        QVERIFY2(first.contains(QStringLiteral("Nixora v7.0 is available")), qPrintable(first));
+        QVERIFY(first.contains(QStringLiteral("package manager")));
+        QCOMPARE(UserDefaults(Settings::domain()).stringValue(UpdateManager::notifiedVersionKey),
+                 std::optional<QString>(QStringLiteral("7.0")));
+        QCOMPARE(check(QStringLiteral("7.0")), QString());
+        QVERIFY(check(QStringLiteral("7.1")).contains(QStringLiteral("Nixora v7.1 is available")));
+        QVERIFY(!updater->window());
     }
 
     void updateOptionDrivesTheUpdater_data()
@@ -428,7 +647,7 @@ private Q_SLOTS:
     void foundUpdateOpensTheWindowASecondLater()
     {
         makeUserInstall();
-        m_http->set(QStringLiteral("/latest.json"), {R"({"version":"5.0"})", false});
+        serveFeed(QStringLiteral("5.0"), makeArchive(QStringLiteral("5.0"), "new"));
         Settings::shared().updateOption = SoftwareUpdateOption::CheckAndNotify;
         UpdateManager manager;
         manager.setUp();
@@ -453,8 +672,7 @@ private Q_SLOTS:
     void automaticDownloadInstallsAndAsksForARestart()
     {
         makeUserInstall();
-        const QByteArray archive = makeArchive("background program");
-        serveFeed(QStringLiteral("3.0"), archive, *SignatureVerifier::sign(kPrivateKey, archive));
+        serveFeed(QStringLiteral("3.0"), makeArchive(QStringLiteral("3.0"), "background program"));
         Settings::shared().updateOption = SoftwareUpdateOption::AutoDownloadAndInstall;
         UpdateManager manager;
         manager.setUp();
