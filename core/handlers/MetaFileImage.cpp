@@ -5,7 +5,6 @@
 #include "model/MetaDictProperty.h"
 #include "platform/FaultInjection.h"
 #include "platform/Hasher.h"
-#include "platform/HeifBoxRewriter.h"
 #include "platform/ImageLeftoverProbe.h"
 #include "platform/ImageSource.h"
 #include "platform/ImageWriter.h"
@@ -218,6 +217,7 @@ bool MetaFileImage::clearProperties(const CleaningInfo& info, const std::optiona
         logger().error(QStringLiteral("-> Error saving edited image for ") + m_fileUrl
                        + QStringLiteral(": the file changed while it was cleaned"));
         m_lastClearedKeys.clear();
+        m_lastRemovedPaths.clear();
         m_lastCleanFailed = true;
         return false;
     };
@@ -254,7 +254,9 @@ bool MetaFileImage::clearProperties(const CleaningInfo& info, const std::optiona
     // The result stays in memory: the comparison parses it from there, and
     // it goes to the disk once, beside its destination.
     const std::optional<QByteArray> cleaned = cleanedContent(info);
+    // What the tree lost is reported only for a file that really changed.
     if (!cleaned) {
+        m_lastRemovedPaths.clear();
         m_lastCleanFailed = true;
         return false;
     }
@@ -291,8 +293,10 @@ bool MetaFileImage::clearProperties(const CleaningInfo& info, const std::optiona
     if (m_lastClearedKeys.isEmpty() && m_hash != copy->writtenHash() && !info.clearColorProfiles)
         m_lastClearedKeys = QStringList{QStringLiteral("*")};
 
-    if (m_lastClearedKeys.isEmpty())
+    if (m_lastClearedKeys.isEmpty()) {
+        m_lastRemovedPaths.clear();
         return true;
+    }
 
     QString error;
     if (FileIdentity::of(m_fileUrl) != loadedFrom)
@@ -302,6 +306,7 @@ bool MetaFileImage::clearProperties(const CleaningInfo& info, const std::optiona
     if (!replacement.commit(&error)) {
         logger().error(QStringLiteral("-> Error saving edited image for ") + m_fileUrl + QStringLiteral(": ") + error);
         m_lastClearedKeys.clear();
+        m_lastRemovedPaths.clear();
         m_snapshot.reset();
         m_source.reset();
         m_lastCleanFailed = true;
@@ -365,8 +370,8 @@ std::optional<QByteArray> MetaFileImage::cleanedContent(const CleaningInfo& info
     if (reencode) {
         result = ImageWriter::reencodeWithoutProfile(*bytes, &reason);
         if (!result) {
-            // HEIF files are not re-encoded here but rewritten: a refusal is worth telling.
-            if (HeifBoxRewriter::isHeifFamily(*bytes))
+            // Box files are not re-encoded here but rewritten: a refusal is worth telling.
+            if (ImageWriter::rewritesBoxes(*bytes))
                 logger().error(QStringLiteral("-> Error saving edited image for ") + m_fileUrl + QStringLiteral(": ")
                                + reason);
             else
@@ -375,7 +380,7 @@ std::optional<QByteArray> MetaFileImage::cleanedContent(const CleaningInfo& info
             return std::nullopt;
         }
     } else {
-        if (!ImageWriter::canCopyLosslessly(*bytes) && !HeifBoxRewriter::isHeifFamily(*bytes))
+        if (!ImageWriter::canCopyLosslessly(*bytes) && !ImageWriter::rewritesBoxes(*bytes))
             logger().info(QStringLiteral("-> ") + m_fileUrl
                           + QStringLiteral(": re-encoded, this format has no way to drop its metadata losslessly"));
         result = ImageWriter::copyImage(*bytes, options, &reason);
