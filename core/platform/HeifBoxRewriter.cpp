@@ -284,7 +284,7 @@ Meta parseMeta(const QByteArray& data, const Box& metaBox)
     for (const Box& child : meta.children) {
         const QByteArray& t = child.type;
         if (t != "free" && t != "skip" && !seen.insert(t).second)
-            refuse(QStringLiteral("two '%1' boxes in the meta box").arg(QString::fromLatin1(t)));
+            refuse(QStringLiteral("two '%1' boxes in the meta box").arg(IsoBoxReader::typeName(t)));
         if (t == "hdlr") {
             Reader h(data, child.payload, child.end);
             h.skip(8);
@@ -311,7 +311,7 @@ Meta parseMeta(const QByteArray& data, const Box& metaBox)
         } else if (t == "grpl") {
             parseGrpl(data, child, meta);
         } else if (t != "dinf" && t != "free" && t != "skip") {
-            refuse(QStringLiteral("the meta box holds a '%1' box").arg(QString::fromLatin1(t)));
+            refuse(QStringLiteral("the meta box holds a '%1' box").arg(IsoBoxReader::typeName(t)));
         }
     }
     if (!iinf || !iloc || !pitm || !pict)

@@ -23,6 +23,13 @@ QStringList vipsSuffixes()
     return suffixes;
 }
 
+const QStringList& boxFileExtensions()
+{
+    static const QStringList extensions{QStringLiteral("jxl"), QStringLiteral("mp4"), QStringLiteral("mov"),
+                                        QStringLiteral("m4v"), QStringLiteral("3gp"), QStringLiteral("m4a")};
+    return extensions;
+}
+
 } // namespace
 
 const QStringList& ImageTypes::readableExtensions()
@@ -40,6 +47,11 @@ const QStringList& ImageTypes::readableExtensions()
         }
         // Exiv2 reads Photoshop files, which libvips does not write.
         list.append(QStringLiteral("psd"));
+        // Box files our own readers walk (JPEG XL through Exiv2).
+        for (const QString& extension : boxFileExtensions()) {
+            if (!list.contains(extension))
+                list.append(extension);
+        }
         return list;
     }();
     return extensions;
@@ -61,6 +73,8 @@ const QStringList& ImageTypes::writableExtensions()
             if (readableExtensions().contains(extension))
                 list.append(extension);
         }
+        // The box rewriters: JPEG XL containers and movies.
+        list += boxFileExtensions();
         return list;
     }();
     return extensions;

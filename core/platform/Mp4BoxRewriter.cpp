@@ -28,41 +28,85 @@ bool isXmpUuid(const QByteArray& data, const IsoBox& box)
 QString atomName(const QByteArray& type)
 {
     static const std::map<QByteArray, QString> names = {
-        {"\xa9" "xyz", QStringLiteral("GPSCoordinates")},
+        {"\xa9"
+         "xyz",
+         QStringLiteral("GPSCoordinates")},
         {"loci", QStringLiteral("LocationInformation")},
-        {"\xa9" "mak", QStringLiteral("Make")},
+        {"\xa9"
+         "mak",
+         QStringLiteral("Make")},
         {"manu", QStringLiteral("Make")},
-        {"\xa9" "mod", QStringLiteral("Model")},
+        {"\xa9"
+         "mod",
+         QStringLiteral("Model")},
         {"modl", QStringLiteral("Model")},
-        {"\xa9" "swr", QStringLiteral("Software")},
-        {"\xa9" "too", QStringLiteral("Encoder")},
-        {"\xa9" "enc", QStringLiteral("EncodedBy")},
-        {"\xa9" "day", QStringLiteral("CreationDate")},
+        {"\xa9"
+         "swr",
+         QStringLiteral("Software")},
+        {"\xa9"
+         "too",
+         QStringLiteral("Encoder")},
+        {"\xa9"
+         "enc",
+         QStringLiteral("EncodedBy")},
+        {"\xa9"
+         "day",
+         QStringLiteral("CreationDate")},
         {"yrrc", QStringLiteral("Year")},
-        {"\xa9" "ART", QStringLiteral("Artist")},
+        {"\xa9"
+         "ART",
+         QStringLiteral("Artist")},
         {"perf", QStringLiteral("Performer")},
-        {"\xa9" "aut", QStringLiteral("Author")},
+        {"\xa9"
+         "aut",
+         QStringLiteral("Author")},
         {"auth", QStringLiteral("Author")},
-        {"\xa9" "cmt", QStringLiteral("Comment")},
-        {"\xa9" "des", QStringLiteral("Description")},
+        {"\xa9"
+         "cmt",
+         QStringLiteral("Comment")},
+        {"\xa9"
+         "des",
+         QStringLiteral("Description")},
         {"desc", QStringLiteral("Description")},
         {"dscp", QStringLiteral("Description")},
-        {"\xa9" "nam", QStringLiteral("Title")},
+        {"\xa9"
+         "nam",
+         QStringLiteral("Title")},
         {"titl", QStringLiteral("Title")},
         {"name", QStringLiteral("Title")},
-        {"\xa9" "alb", QStringLiteral("Album")},
+        {"\xa9"
+         "alb",
+         QStringLiteral("Album")},
         {"albm", QStringLiteral("Album")},
-        {"\xa9" "gen", QStringLiteral("Genre")},
+        {"\xa9"
+         "gen",
+         QStringLiteral("Genre")},
         {"gnre", QStringLiteral("Genre")},
-        {"\xa9" "cpy", QStringLiteral("Copyright")},
+        {"\xa9"
+         "cpy",
+         QStringLiteral("Copyright")},
         {"cprt", QStringLiteral("Copyright")},
-        {"\xa9" "inf", QStringLiteral("Information")},
-        {"\xa9" "req", QStringLiteral("Requirements")},
-        {"\xa9" "wrt", QStringLiteral("Composer")},
-        {"\xa9" "dir", QStringLiteral("Director")},
-        {"\xa9" "prd", QStringLiteral("Producer")},
-        {"\xa9" "src", QStringLiteral("Source")},
-        {"\xa9" "fmt", QStringLiteral("Format")},
+        {"\xa9"
+         "inf",
+         QStringLiteral("Information")},
+        {"\xa9"
+         "req",
+         QStringLiteral("Requirements")},
+        {"\xa9"
+         "wrt",
+         QStringLiteral("Composer")},
+        {"\xa9"
+         "dir",
+         QStringLiteral("Director")},
+        {"\xa9"
+         "prd",
+         QStringLiteral("Producer")},
+        {"\xa9"
+         "src",
+         QStringLiteral("Source")},
+        {"\xa9"
+         "fmt",
+         QStringLiteral("Format")},
         {"kywd", QStringLiteral("Keywords")},
         {"XMP_", QStringLiteral("XMP")},
     };
@@ -506,10 +550,9 @@ void verify(const QByteArray& before, const Walk& walkBefore, const QByteArray& 
 bool knownMajorBrand(const QByteArray& brand)
 {
     static const std::set<QByteArray> brands = {
-        "isom", "iso2", "iso3", "iso4", "iso5", "iso6", "iso7", "iso8", "iso9", "mp41", "mp42", "mp71",
-        "avc1", "qt  ", "M4V ", "M4VH", "M4VP", "M4A ", "M4B ", "M4P ", "F4V ", "F4P ", "F4A ", "3gp4",
-        "3gp5", "3gp6", "3gp7", "3gp8", "3gp9", "3gg6", "3ge6", "3ge7", "3g2a", "3g2b", "3g2c", "MSNV",
-        "XAVC", "dash", "mmp4", "caqv",
+        "isom", "iso2", "iso3", "iso4", "iso5", "iso6", "iso7", "iso8", "iso9", "mp41", "mp42", "mp71", "avc1", "qt  ",
+        "M4V ", "M4VH", "M4VP", "M4A ", "M4B ", "M4P ", "F4V ", "F4P ", "F4A ", "3gp4", "3gp5", "3gp6", "3gp7", "3gp8",
+        "3gp9", "3gg6", "3ge6", "3ge7", "3g2a", "3g2b", "3g2c", "MSNV", "XAVC", "dash", "mmp4", "caqv",
     };
     return brands.count(brand) > 0;
 }

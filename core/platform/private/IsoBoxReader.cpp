@@ -55,8 +55,7 @@ void IsoBoxReader::skip(std::uint64_t bytes)
     m_pos += bytes;
 }
 
-std::vector<IsoBox> IsoBoxReader::boxes(const QByteArray& data, std::uint64_t begin, std::uint64_t end,
-                                        bool topLevel)
+std::vector<IsoBox> IsoBoxReader::boxes(const QByteArray& data, std::uint64_t begin, std::uint64_t end, bool topLevel)
 {
     std::vector<IsoBox> found;
     IsoBoxReader reader(data, begin, end);
