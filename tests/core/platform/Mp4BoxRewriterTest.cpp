@@ -23,18 +23,19 @@ using testsupport::writeAll;
 // Every decoded video frame and audio packet, by ffmpeg.
 QString frameDigests(const QString& path)
 {
-    const auto result = testsupport::run(QStringLiteral("ffmpeg"), {QStringLiteral("-v"), QStringLiteral("error"),
-                                                                     QStringLiteral("-i"), path, QStringLiteral("-f"),
-                                                                     QStringLiteral("framemd5"), QStringLiteral("-")});
+    const auto result = testsupport::run(QStringLiteral("ffmpeg"),
+                                         {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), path,
+                                          QStringLiteral("-f"), QStringLiteral("framemd5"), QStringLiteral("-")});
     return result.exitCode == 0 ? result.out : QStringLiteral("ffmpeg failed: ") + result.err;
 }
 
 // The tags ffprobe reports for the container and its streams.
 QString probeTags(const QString& path)
 {
-    const auto result = testsupport::run(
-        QStringLiteral("ffprobe"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
-                                    QStringLiteral("format_tags:stream_tags"), path});
+    const auto result = testsupport::run(QStringLiteral("ffprobe"),
+                                         {QStringLiteral("-v"), QStringLiteral("error"),
+                                          QStringLiteral("-show_entries"), QStringLiteral("format_tags:stream_tags"),
+                                          path});
     return result.out;
 }
 
@@ -155,8 +156,9 @@ TEST(Mp4BoxRewriter, PrintShowsTheItemsAsATree)
 {
     const auto run = testsupport::runCli({QStringLiteral("-p"), dataPath(QStringLiteral("images/location-udta.mov"))});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
-    for (const char* line : {"Image #0: {", "  Make: NIXMAKE", "  Model: NIXMODEL", "  GPS Coordinates: +48.8577+002.2950/",
-                             "  Create Date: 2024:05:01 10:00:00", "  Creation Date: 2024-05-01T10:00:00+0000"})
+    for (const char* line :
+         {"Image #0: {", "  Make: NIXMAKE", "  Model: NIXMODEL", "  GPS Coordinates: +48.8577+002.2950/",
+          "  Create Date: 2024:05:01 10:00:00", "  Creation Date: 2024-05-01T10:00:00+0000"})
         EXPECT_TRUE(run.out.contains(QLatin1String(line))) << line << "\n" << run.out.toStdString();
 }
 
@@ -179,9 +181,8 @@ TEST(Mp4BoxRewriter, TellsMoviesFromOtherBoxFiles)
         const char* file;
         bool movie;
     };
-    const Row rows[] = {{"location-keys-xmp.mp4", true}, {"location-udta.mov", true},
-                        {"voice-memo.m4a", true},        {"exif-xmp-iptc.heic", false},
-                        {"alpha-thumb-meta.avif", false}, {"exif-xmp.jxl", false}};
+    const Row rows[] = {{"location-keys-xmp.mp4", true}, {"location-udta.mov", true},      {"voice-memo.m4a", true},
+                        {"exif-xmp-iptc.heic", false},   {"alpha-thumb-meta.avif", false}, {"exif-xmp.jxl", false}};
     for (const Row& row : rows) {
         EXPECT_EQ(Mp4BoxRewriter::isMp4Family(readAll(dataPath(QStringLiteral("images/") + QLatin1String(row.file)))),
                   row.movie)
