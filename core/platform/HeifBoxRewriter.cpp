@@ -943,7 +943,7 @@ HeifBoxRewriter::Result HeifBoxRewriter::rewrite(const QByteArray& bytes, const 
         result.reason = QStringLiteral("not a HEIF or AVIF file");
         return result;
     }
-    try {
+    result.reason = IsoBoxReader::refusalOf([&] {
         QStringList removed;
         Rewrite rewrite(bytes, options);
         QByteArray out = rewrite.run(removed);
@@ -961,10 +961,6 @@ HeifBoxRewriter::Result HeifBoxRewriter::rewrite(const QByteArray& bytes, const 
         }
         result.bytes = std::move(out);
         result.removed = removed;
-    } catch (const IsoBoxRefusal& refusal) {
-        result.reason = refusal.reason;
-    } catch (const std::exception&) {
-        result.reason = QStringLiteral("out of memory");
-    }
+    });
     return result;
 }

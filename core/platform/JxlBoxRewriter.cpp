@@ -144,14 +144,10 @@ JxlBoxRewriter::Result JxlBoxRewriter::rewrite(const QByteArray& bytes, const Op
         result.reason = QStringLiteral("not a JPEG XL container");
         return result;
     }
-    try {
+    result.reason = IsoBoxReader::refusalOf([&] {
         QStringList removed;
         result.bytes = run(bytes, options, removed);
         result.removed = removed;
-    } catch (const IsoBoxRefusal& refusal) {
-        result.reason = refusal.reason;
-    } catch (const std::exception&) {
-        result.reason = QStringLiteral("out of memory");
-    }
+    });
     return result;
 }

@@ -344,20 +344,17 @@ void Walk::media(const IsoBox& mdia)
 void Walk::userData(const IsoBox& udta)
 {
     // QuickTime allows a 32-bit zero to end the user data.
-    u64 end = udta.end;
-    if (end - udta.payload >= 4 && end - udta.payload < 8) {
-        IsoBoxReader r(m_data, udta.payload, end);
-        if (r.u32() != 0)
-            refuseBoxFile(QStringLiteral("user data ends in a stray field"));
-    }
     IsoBox bounded = udta;
-    if (end - udta.payload >= 4) {
-        IsoBoxReader tail(m_data, end - 4, end);
-        if (tail.u32() == 0)
-            bounded.end = end - 4;
+    std::vector<IsoBox> atoms;
+    const QString failed = IsoBoxReader::refusalOf([&] { atoms = IsoBoxReader::children(m_data, udta); });
+    if (!failed.isEmpty()) {
+        if (udta.end - udta.payload < 4 || m_data.mid(qsizetype(udta.end - 4), 4) != QByteArray(4, '\0'))
+            refuseBoxFile(failed);
+        bounded.end = udta.end - 4;
+        atoms = IsoBoxReader::children(m_data, bounded);
     }
     childSkip[udta.start] = {0, bounded.end};
-    for (const IsoBox& box : IsoBoxReader::children(m_data, bounded)) {
+    for (const IsoBox& box : atoms) {
         if (box.type == "meta")
             metaBox(box);
         else if (box.type == "XMP_")
@@ -601,18 +598,14 @@ Mp4BoxRewriter::Listing Mp4BoxRewriter::read(const QByteArray& bytes)
         listing.reason = QStringLiteral("not an MP4 or QuickTime file");
         return listing;
     }
-    try {
+    listing.reason = IsoBoxReader::refusalOf([&] {
         Walk walk(bytes);
         walk.run();
         std::vector<Item> items;
         for (const Found& f : walk.found)
             items.push_back(f.item);
         listing.items = std::move(items);
-    } catch (const IsoBoxRefusal& refusal) {
-        listing.reason = refusal.reason;
-    } catch (const std::exception&) {
-        listing.reason = QStringLiteral("out of memory");
-    }
+    });
     return listing;
 }
 
@@ -623,7 +616,7 @@ Mp4BoxRewriter::Result Mp4BoxRewriter::rewrite(const QByteArray& bytes, const Op
         result.reason = QStringLiteral("not an MP4 or QuickTime file");
         return result;
     }
-    try {
+    result.reason = IsoBoxReader::refusalOf([&] {
         Walk walk(bytes);
         walk.run();
         if (walk.fragmented)
@@ -652,16 +645,12 @@ Mp4BoxRewriter::Result Mp4BoxRewriter::rewrite(const QByteArray& bytes, const Op
         }
         if (drops.empty() && zero.empty()) {
             result.bytes = bytes;
-            return result;
+            return;
         }
         QByteArray out = apply(bytes, walk, drops, zero);
         verify(bytes, walk, out);
         result.bytes = std::move(out);
         result.removed = removed;
-    } catch (const IsoBoxRefusal& refusal) {
-        result.reason = refusal.reason;
-    } catch (const std::exception&) {
-        result.reason = QStringLiteral("out of memory");
-    }
+    });
     return result;
 }

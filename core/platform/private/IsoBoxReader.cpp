@@ -99,3 +99,15 @@ QString IsoBoxReader::typeName(const QByteArray& type)
     }
     return QString::fromLatin1(type);
 }
+
+QString IsoBoxReader::refusalOf(const std::function<void()>& work)
+{
+    try {
+        work();
+    } catch (const IsoBoxRefusal& refusal) {
+        return refusal.reason;
+    } catch (const std::exception&) {
+        return QStringLiteral("out of memory");
+    }
+    return QString();
+}

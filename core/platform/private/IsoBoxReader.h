@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 // Why a box file is left as it is; thrown by the box code and caught by each
@@ -59,6 +60,9 @@ public:
     // A box type as users read it: its four characters when they are
     // printable, else its hexadecimal digits.
     static QString typeName(const QByteArray& type);
+    // Runs `work`, the body of a rewriter's entry point: the reason when it
+    // refused the file (or ran out of memory), else empty.
+    static QString refusalOf(const std::function<void()>& work);
 
 private:
     const QByteArray& m_data;

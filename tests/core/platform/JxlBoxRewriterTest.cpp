@@ -66,7 +66,10 @@ TEST(JxlBoxRewriter, CleansTheContainerAndLeavesTheCodestream)
          gps,
          {QStringLiteral("GPS:GPSLatitude"), QStringLiteral("GPS:GPSLongitude")},
          {QStringLiteral("IFD0:Make"), QStringLiteral("IFD0:Artist"), QStringLiteral("XMP-dc:Title")}},
-        {"XMP only", xmp, {QStringLiteral("XMP-dc:Title")}, {QStringLiteral("IFD0:Make"), QStringLiteral("GPS:GPSLatitude")}},
+        {"XMP only",
+         xmp,
+         {QStringLiteral("XMP-dc:Title")},
+         {QStringLiteral("IFD0:Make"), QStringLiteral("GPS:GPSLatitude")}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.label);
