@@ -5,7 +5,6 @@
 #include "model/MetaDictProperty.h"
 #include "platform/AnchoredFile.h"
 #include "platform/Hasher.h"
-#include "platform/HeifBoxRewriter.h"
 #include "platform/ImageLeftoverProbe.h"
 #include "platform/ImageSource.h"
 #include "platform/ImageWriter.h"
@@ -240,6 +239,7 @@ bool MetaFileImage::clearProperties(const CleaningInfo& info, const std::optiona
         logger().error(QStringLiteral("-> Error saving edited image for ") + m_fileUrl
                        + QStringLiteral(": the file changed while it was cleaned"));
         m_lastClearedKeys.clear();
+        m_lastRemovedPaths.clear();
         m_lastCleanFailed = true;
         return false;
     };
@@ -278,7 +278,9 @@ bool MetaFileImage::clearProperties(const CleaningInfo& info, const std::optiona
     // The result stays in memory: the comparison parses it from there, and
     // it goes to the disk once, beside its destination.
     const std::optional<QByteArray> cleaned = cleanedContent(info);
+    // What the tree lost is reported only for a file that really changed.
     if (!cleaned) {
+        m_lastRemovedPaths.clear();
         m_lastCleanFailed = true;
         return false;
     }
@@ -314,8 +316,10 @@ bool MetaFileImage::clearProperties(const CleaningInfo& info, const std::optiona
     if (m_lastClearedKeys.isEmpty() && m_hash != copy->writtenHash() && !info.clearColorProfiles)
         m_lastClearedKeys = QStringList{QStringLiteral("*")};
 
-    if (m_lastClearedKeys.isEmpty())
+    if (m_lastClearedKeys.isEmpty()) {
+        m_lastRemovedPaths.clear();
         return true;
+    }
 
     QString error;
     if (FileIdentity::ofDescriptor(input->fd()) != loadedFrom)
@@ -325,6 +329,7 @@ bool MetaFileImage::clearProperties(const CleaningInfo& info, const std::optiona
     if (!replacement.commit(&error)) {
         logger().error(QStringLiteral("-> Error saving edited image for ") + m_fileUrl + QStringLiteral(": ") + error);
         m_lastClearedKeys.clear();
+        m_lastRemovedPaths.clear();
         m_snapshot.reset();
         m_source.reset();
         m_lastCleanFailed = true;
@@ -388,8 +393,8 @@ std::optional<QByteArray> MetaFileImage::cleanedContent(const CleaningInfo& info
     if (reencode) {
         result = ImageWriter::reencodeWithoutProfile(*bytes, &reason);
         if (!result) {
-            // HEIF files are not re-encoded here but rewritten: a refusal is worth telling.
-            if (HeifBoxRewriter::isHeifFamily(*bytes))
+            // Box files are not re-encoded here but rewritten: a refusal is worth telling.
+            if (ImageWriter::rewritesBoxes(*bytes))
                 logger().error(QStringLiteral("-> Error saving edited image for ") + m_fileUrl + QStringLiteral(": ")
                                + reason);
             else

@@ -1,4 +1,6 @@
 #include "platform/HeifBoxRewriter.h"
+#include "platform/private/IsoBoxReader.h"
+#include "platform/private/IsoBoxWriter.h"
 
 #include <libheif/heif.h>
 
@@ -12,144 +14,34 @@
 
 namespace {
 
-// Thrown inside this file only, caught in rewrite().
-struct Refusal
-{
-    QString reason;
-};
+using u64 = std::uint64_t;
+using u32 = std::uint32_t;
+using Box = IsoBox;
+using Reader = IsoBoxReader;
 
 [[noreturn]] void refuse(const QString& reason)
 {
-    throw Refusal{reason};
+    refuseBoxFile(reason);
 }
-
-using u64 = std::uint64_t;
-using u32 = std::uint32_t;
-
-// A bounds-checked reader over [pos, end) of the file.
-class Reader
-{
-public:
-    Reader(const QByteArray& data, u64 begin, u64 end)
-        : m_data(data)
-        , m_pos(begin)
-        , m_end(end)
-    {
-        if (end > u64(data.size()) || begin > end)
-            refuse(QStringLiteral("a box reaches past the end of the file"));
-    }
-
-    u64 pos() const { return m_pos; }
-    u64 end() const { return m_end; }
-    u64 left() const { return m_end - m_pos; }
-    bool atEnd() const { return m_pos >= m_end; }
-
-    u64 read(int bytes)
-    {
-        if (bytes < 0 || bytes > 8 || left() < u64(bytes))
-            refuse(QStringLiteral("a field reaches past the end of its box"));
-        u64 value = 0;
-        for (int i = 0; i < bytes; ++i)
-            value = (value << 8) | quint8(m_data.at(qsizetype(m_pos++)));
-        return value;
-    }
-    u32 u8() { return u32(read(1)); }
-    u32 u16() { return u32(read(2)); }
-    u32 u32v() { return u32(read(4)); }
-    QByteArray fourcc()
-    {
-        if (left() < 4)
-            refuse(QStringLiteral("a field reaches past the end of its box"));
-        const QByteArray type = m_data.mid(qsizetype(m_pos), 4);
-        m_pos += 4;
-        return type;
-    }
-    QByteArray cString()
-    {
-        const qsizetype nul = m_data.indexOf('\0', qsizetype(m_pos));
-        if (nul < 0 || u64(nul) >= m_end)
-            refuse(QStringLiteral("a text field has no end"));
-        const QByteArray text = m_data.mid(qsizetype(m_pos), nul - qsizetype(m_pos));
-        m_pos = u64(nul) + 1;
-        return text;
-    }
-    void skip(u64 bytes)
-    {
-        if (left() < bytes)
-            refuse(QStringLiteral("a field reaches past the end of its box"));
-        m_pos += bytes;
-    }
-
-private:
-    const QByteArray& m_data;
-    u64 m_pos;
-    u64 m_end;
-};
-
-struct Box
-{
-    QByteArray type;
-    u64 start = 0;
-    u64 payload = 0; // first byte after the header
-    u64 end = 0;
-};
 
 std::vector<Box> parseBoxes(const QByteArray& data, u64 begin, u64 end, bool topLevel)
 {
-    std::vector<Box> boxes;
-    Reader reader(data, begin, end);
-    while (!reader.atEnd()) {
-        Box box;
-        box.start = reader.pos();
-        u64 size = reader.u32v();
-        box.type = reader.fourcc();
-        if (size == 1)
-            size = reader.read(8);
-        else if (size == 0) {
-            if (!topLevel)
-                refuse(QStringLiteral("a box inside another has no size"));
-            size = end - box.start;
-        }
-        if (box.type == "uuid")
-            reader.skip(16);
-        box.payload = reader.pos();
-        if (size < box.payload - box.start || size > end - box.start)
-            refuse(QStringLiteral("the size of a '%1' box does not fit").arg(QString::fromLatin1(box.type.toHex())));
-        box.end = box.start + size;
-        reader.skip(box.end - reader.pos());
-        boxes.push_back(box);
-    }
-    return boxes;
+    return IsoBoxReader::boxes(data, begin, end, topLevel);
 }
 
-// Big-endian writing.
 void put(QByteArray& out, u64 value, int bytes)
 {
-    for (int i = bytes - 1; i >= 0; --i)
-        out.append(char((value >> (8 * i)) & 0xff));
+    IsoBoxWriter::put(out, value, bytes);
 }
 
 QByteArray box(const QByteArray& type, const QByteArray& payload)
 {
-    QByteArray out;
-    if (u64(payload.size()) + 8 > 0xffffffffULL) {
-        put(out, 1, 4);
-        out.append(type);
-        put(out, u64(payload.size()) + 16, 8);
-    } else {
-        put(out, u64(payload.size()) + 8, 4);
-        out.append(type);
-    }
-    out.append(payload);
-    return out;
+    return IsoBoxWriter::box(type, payload);
 }
 
 QByteArray fullBoxHeader(u32 version, u32 flags)
 {
-    QByteArray out;
-    put(out, version, 1);
-    put(out, flags, 3);
-    return out;
+    return IsoBoxWriter::fullBoxHeader(version, flags);
 }
 
 bool validFieldSize(u32 size)
@@ -226,20 +118,20 @@ void parseIinf(const QByteArray& data, const Box& iinf, Meta& meta)
     Reader r(data, iinf.payload, iinf.end);
     meta.iinfVersion = r.u8();
     r.skip(3);
-    const u32 count = meta.iinfVersion == 0 ? r.u16() : r.u32v();
+    const u32 count = meta.iinfVersion == 0 ? r.u16() : r.u32();
     const auto children = parseBoxes(data, r.pos(), iinf.end, false);
     if (children.size() != count)
         refuse(QStringLiteral("the item list does not hold as many entries as it says"));
     for (const Box& child : children) {
         if (child.type != "infe")
-            refuse(QStringLiteral("the item list holds a '%1' box").arg(QString::fromLatin1(child.type)));
+            refuse(QStringLiteral("the item list holds a '%1' box").arg(IsoBoxReader::typeName(child.type)));
         Reader e(data, child.payload, child.end);
         const u32 version = e.u8();
         e.skip(3);
         if (version < 2 || version > 3)
             refuse(QStringLiteral("an item entry of version %1").arg(version));
         Item item;
-        item.id = version == 2 ? e.u16() : e.u32v();
+        item.id = version == 2 ? e.u16() : e.u32();
         if (e.u16() != 0)
             refuse(QStringLiteral("a protected item"));
         item.type = e.fourcc();
@@ -271,10 +163,10 @@ void parseIloc(const QByteArray& data, const Box& iloc, Meta& meta)
     if (!validFieldSize(meta.offsetSize) || !validFieldSize(meta.lengthSize) || !validFieldSize(meta.baseOffsetSize)
         || !validFieldSize(meta.indexSize))
         refuse(QStringLiteral("an item location box with odd field sizes"));
-    const u32 count = meta.ilocVersion < 2 ? r.u16() : r.u32v();
+    const u32 count = meta.ilocVersion < 2 ? r.u16() : r.u32();
     for (u32 i = 0; i < count; ++i) {
         ItemLocation location;
-        location.id = meta.ilocVersion < 2 ? r.u16() : r.u32v();
+        location.id = meta.ilocVersion < 2 ? r.u16() : r.u32();
         if (meta.ilocVersion >= 1)
             location.method = r.u16() & 0xf;
         if (location.method > 1)
@@ -337,17 +229,17 @@ void parseIprp(const QByteArray& data, const Box& iprp, Meta& meta)
     meta.properties = parseBoxes(data, children.front().payload, children.front().end, false);
     for (size_t i = 1; i < children.size(); ++i) {
         if (children[i].type != "ipma")
-            refuse(QStringLiteral("the item properties hold a '%1' box").arg(QString::fromLatin1(children[i].type)));
+            refuse(QStringLiteral("the item properties hold a '%1' box").arg(IsoBoxReader::typeName(children[i].type)));
         Reader r(data, children[i].payload, children[i].end);
         Ipma ipma;
         ipma.version = r.u8();
         ipma.flags = u32(r.read(3));
         if (ipma.version > 1)
             refuse(QStringLiteral("a property association box of version %1").arg(ipma.version));
-        const u32 count = r.u32v();
+        const u32 count = r.u32();
         for (u32 k = 0; k < count; ++k) {
             Association association;
-            association.item = ipma.version < 1 ? r.u16() : r.u32v();
+            association.item = ipma.version < 1 ? r.u16() : r.u32();
             const u32 n = r.u8();
             for (u32 j = 0; j < n; ++j) {
                 const u32 value = (ipma.flags & 1) ? r.u16() : r.u8();
@@ -370,10 +262,10 @@ void parseGrpl(const QByteArray& data, const Box& grpl, Meta& meta)
     for (const Box& child : parseBoxes(data, grpl.payload, grpl.end, false)) {
         Reader r(data, child.payload, child.end);
         r.skip(4 + 4); // version, flags, group id
-        const u32 count = r.u32v();
+        const u32 count = r.u32();
         std::vector<u32> ids;
         for (u32 i = 0; i < count; ++i)
-            ids.push_back(r.u32v());
+            ids.push_back(r.u32());
         meta.groups.push_back(ids);
     }
 }
@@ -392,7 +284,7 @@ Meta parseMeta(const QByteArray& data, const Box& metaBox)
     for (const Box& child : meta.children) {
         const QByteArray& t = child.type;
         if (t != "free" && t != "skip" && !seen.insert(t).second)
-            refuse(QStringLiteral("two '%1' boxes in the meta box").arg(QString::fromLatin1(t)));
+            refuse(QStringLiteral("two '%1' boxes in the meta box").arg(IsoBoxReader::typeName(t)));
         if (t == "hdlr") {
             Reader h(data, child.payload, child.end);
             h.skip(8);
@@ -401,7 +293,7 @@ Meta parseMeta(const QByteArray& data, const Box& metaBox)
             Reader p(data, child.payload, child.end);
             const u32 version = p.u8();
             p.skip(3);
-            meta.primary = version == 0 ? p.u16() : p.u32v();
+            meta.primary = version == 0 ? p.u16() : p.u32();
             pitm = true;
         } else if (t == "iinf") {
             parseIinf(data, child, meta);
@@ -419,7 +311,7 @@ Meta parseMeta(const QByteArray& data, const Box& metaBox)
         } else if (t == "grpl") {
             parseGrpl(data, child, meta);
         } else if (t != "dinf" && t != "free" && t != "skip") {
-            refuse(QStringLiteral("the meta box holds a '%1' box").arg(QString::fromLatin1(t)));
+            refuse(QStringLiteral("the meta box holds a '%1' box").arg(IsoBoxReader::typeName(t)));
         }
     }
     if (!iinf || !iloc || !pitm || !pict)
@@ -474,6 +366,14 @@ QByteArray withoutCuts(const QByteArray& data, u64 begin, u64 end, const Cuts& c
     }
     out.append(data.mid(qsizetype(at), qsizetype(end - at)));
     return out;
+}
+
+// Top-level boxes that phones append after the image data and that hold
+// nothing but capture information: Samsung's `sefd` (timestamps, capture
+// modes, unique ids).
+bool isMetadataTrailer(const QByteArray& type)
+{
+    return type == "sefd";
 }
 
 bool isXmp(const Item& item)
@@ -585,6 +485,7 @@ private:
     std::set<u32> m_removed;
     std::map<u32, QByteArray> m_replaced; // item id -> new payload
     std::set<size_t> m_droppedProperties; // 0-based ipco indices
+    std::set<size_t> m_droppedTop; // top-level metadata trailers that go
     std::vector<Cuts> m_mdatCuts; // per top-level box index
     Cuts m_idatCuts;
     // Layout of the new file, set by the first pass.
@@ -888,9 +789,11 @@ QByteArray Rewrite::run(QStringList& removed)
             m_lastMdat = i;
         } else if (t == "moov") {
             refuse(QStringLiteral("an image sequence, whose sample offsets are not rewritten"));
-        } else if (t != "ftyp" && t != "free" && t != "skip") {
-            refuse(QStringLiteral("a top-level '%1' box").arg(QString::fromLatin1(t.toHex())));
+        } else if (isMetadataTrailer(t) && m_options.removeAllMetadata) {
+            m_droppedTop.insert(i);
         }
+        // Any other box is no part of the item structure and is copied as
+        // it is; item data inside one is refused when offsets are mapped.
     }
     if (!metaBox)
         refuse(QStringLiteral("no meta box"));
@@ -901,7 +804,9 @@ QByteArray Rewrite::run(QStringList& removed)
     }
 
     decide(removed);
-    if (m_removed.empty() && m_replaced.empty() && m_droppedProperties.empty())
+    if (!m_droppedTop.empty())
+        removed.append(QStringLiteral("Samsung Trailer"));
+    if (m_removed.empty() && m_replaced.empty() && m_droppedProperties.empty() && m_droppedTop.empty())
         return m_data;
 
     // Cut the removed and replaced items' bytes out of their areas.
@@ -963,7 +868,9 @@ QByteArray Rewrite::run(QStringList& removed)
     u64 at = 0;
     for (size_t i = 0; i < m_top.size(); ++i) {
         const Box& b = m_top[i];
-        if (b.type == "meta") {
+        if (m_droppedTop.count(i)) {
+            continue;
+        } else if (b.type == "meta") {
             at += metaSize;
         } else if (b.type == "mdat") {
             u64 payload = (b.end - b.payload) - cutBefore(m_mdatCuts[i], b.end);
@@ -983,7 +890,9 @@ QByteArray Rewrite::run(QStringList& removed)
     out.reserve(qsizetype(at));
     for (size_t i = 0; i < m_top.size(); ++i) {
         const Box& b = m_top[i];
-        if (b.type == "meta") {
+        if (m_droppedTop.count(i)) {
+            continue;
+        } else if (b.type == "meta") {
             const QByteArray meta = buildMeta(true);
             if (u64(meta.size()) != metaSize)
                 refuse(QStringLiteral("the rebuilt meta box changed its size"));
@@ -1034,7 +943,7 @@ HeifBoxRewriter::Result HeifBoxRewriter::rewrite(const QByteArray& bytes, const 
         result.reason = QStringLiteral("not a HEIF or AVIF file");
         return result;
     }
-    try {
+    result.reason = IsoBoxReader::refusalOf([&] {
         QStringList removed;
         Rewrite rewrite(bytes, options);
         QByteArray out = rewrite.run(removed);
@@ -1052,10 +961,6 @@ HeifBoxRewriter::Result HeifBoxRewriter::rewrite(const QByteArray& bytes, const 
         }
         result.bytes = std::move(out);
         result.removed = removed;
-    } catch (const Refusal& refusal) {
-        result.reason = refusal.reason;
-    } catch (const std::exception&) {
-        result.reason = QStringLiteral("out of memory");
-    }
+    });
     return result;
 }

@@ -17,6 +17,9 @@
 // and a structure it does not fully understand (image sequences, item data
 // outside `mdat`/`idat`, shared extents, references to a removed item, ...)
 // is refused with a reason; the caller then leaves the file as it is.
+// Top-level boxes it does not know are copied as they are (item data inside
+// one is refused); Samsung's `sefd` trailer, which holds nothing but capture
+// information, goes with the metadata items.
 // Bytes in, bytes out; no file is touched and nothing throws.
 class HeifBoxRewriter
 {

@@ -3,6 +3,7 @@
 #include "diagnostics/Logger.h"
 #include "platform/GifBlockRewriter.h"
 #include "platform/MpfRewriter.h"
+#include "platform/Mp4BoxRewriter.h"
 #include "platform/ResourceLimits.h"
 #include "platform/private/Exiv2Opener.h"
 #include "platform/private/ImageMetadataBuilder.h"
@@ -227,6 +228,22 @@ bool readHeif(const QByteArray& bytes, std::vector<Image>& images)
     return true;
 }
 
+// A movie's items as one container, each under a pseudo key that names its box.
+bool readMovie(const QByteArray& bytes, std::vector<Image>& images)
+{
+    const Mp4BoxRewriter::Listing listing = Mp4BoxRewriter::read(bytes);
+    if (!listing.items)
+        return false;
+    ImageMetadata::Native native;
+    for (const Mp4BoxRewriter::Item& item : *listing.items)
+        native.pseudo.push_back({(nativekeys::moviePrefix + item.id + QLatin1Char('.') + item.name).toStdString(),
+                                 item.value.toStdString()});
+    Image image;
+    image.metadata = ImageMetadataBuilder::build(std::move(native), {});
+    images.push_back(std::move(image));
+    return true;
+}
+
 // Later pages of a TIFF: Exiv2 decodes the page's IFD as if it were the first.
 void readTiffPages(const QByteArray& bytes, std::vector<Image>& images)
 {
@@ -296,6 +313,16 @@ std::unique_ptr<ImageSource> ImageSource::openData(const QByteArray& bytes, cons
     auto impl = std::make_unique<Impl>();
     impl->bytes = bytes;
     impl->path = path;
+
+    // Movies are walked by our own box reader; Exiv2 never sees them.
+    if (Mp4BoxRewriter::isMp4Family(impl->bytes)) {
+        if (!readMovie(impl->bytes, impl->images)) {
+            logger().debug(QStringLiteral("No readable movie structure: ") + path);
+            return nullptr;
+        }
+        impl->mimeType = Mp4BoxRewriter::mimeType(impl->bytes);
+        return std::unique_ptr<ImageSource>(new ImageSource(std::move(impl)));
+    }
 
     const std::unique_ptr<Exiv2::Image> image = Exiv2Opener::open(impl->bytes);
     if (!image) {

@@ -23,6 +23,13 @@ QStringList vipsSuffixes()
     return suffixes;
 }
 
+const QStringList& boxFileExtensions()
+{
+    static const QStringList extensions{QStringLiteral("jxl"), QStringLiteral("mp4"), QStringLiteral("mov"),
+                                        QStringLiteral("m4v"), QStringLiteral("3gp"), QStringLiteral("m4a")};
+    return extensions;
+}
+
 } // namespace
 
 const QStringList& ImageTypes::readableExtensions()
@@ -41,6 +48,11 @@ const QStringList& ImageTypes::readableExtensions()
         // Exiv2 reads Photoshop files, which libvips does not write, and XMP sidecars.
         list.append(QStringLiteral("psd"));
         list.append(QStringLiteral("xmp"));
+        // Box files our own readers walk (JPEG XL through Exiv2).
+        for (const QString& extension : boxFileExtensions()) {
+            if (!list.contains(extension))
+                list.append(extension);
+        }
         return list;
     }();
     return extensions;
@@ -62,6 +74,8 @@ const QStringList& ImageTypes::writableExtensions()
             if (readableExtensions().contains(extension))
                 list.append(extension);
         }
+        // The box rewriters: JPEG XL containers and movies.
+        list += boxFileExtensions();
         return list;
     }();
     return extensions;

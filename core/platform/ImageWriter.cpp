@@ -3,6 +3,8 @@
 
 #include "platform/GifBlockRewriter.h"
 #include "platform/HeifBoxRewriter.h"
+#include "platform/JxlBoxRewriter.h"
+#include "platform/Mp4BoxRewriter.h"
 #include "platform/MpfRewriter.h"
 #include "platform/private/Exiv2Opener.h"
 #include "platform/private/ImageLeftoverStripper.h"
@@ -16,6 +18,7 @@
 
 #include <exiv2/exiv2.hpp>
 
+#include <functional>
 #include <mutex>
 
 namespace {
@@ -207,6 +210,63 @@ bool sameExif(const Exiv2::ExifData& a, const Exiv2::ExifData& b)
     return true;
 }
 
+using PayloadEditor = std::function<std::optional<QByteArray>(const QByteArray&, bool primary)>;
+
+// The Exif of a box file's item or box, edited as the options say: the first
+// image's gets the target's Exif; another image's loses what the first lost.
+// None when the Exif stays as it is.
+PayloadEditor exifEditor(const ImageWriter::Options& options, const NativeSet& original, const NativeSet& target)
+{
+    if (options.clearAll || (!options.replaceMetadata && !options.excludeGPS))
+        return nullptr;
+    return [&options, &original, &target](const QByteArray& tiff, bool primary) -> std::optional<QByteArray> {
+        Exiv2::ExifData read;
+        const Exiv2::ByteOrder order = Exiv2::ExifParser::decode(read,
+                                                                 reinterpret_cast<const Exiv2::byte*>(tiff.constData()),
+                                                                 static_cast<uint32_t>(tiff.size()));
+        Exiv2::ExifData edited = read;
+        if (primary && options.replaceMetadata) {
+            edited = target.exif;
+        } else {
+            eraseIf(edited, [&](const Exiv2::Exifdatum& d) {
+                const Exiv2::ExifKey key(d.key());
+                const bool gone = original.exif.findKey(key) != original.exif.end()
+                    && target.exif.findKey(key) == target.exif.end();
+                const bool gps = options.excludeGPS && (d.groupName() == "GPSInfo" || d.key() == "Exif.Image.GPSTag");
+                return gone || gps;
+            });
+        }
+        if (sameExif(edited, read))
+            return std::nullopt;
+        if (edited.empty())
+            return QByteArray();
+        Exiv2::Blob blob;
+        Exiv2::ExifParser::encode(blob, order == Exiv2::invalidByteOrder ? Exiv2::bigEndian : order, edited);
+        if (blob.empty())
+            return QByteArray();
+        return QByteArray(reinterpret_cast<const char*>(blob.data()), static_cast<qsizetype>(blob.size()));
+    };
+}
+
+// The first image's XMP packet becomes the target's; others stay.
+PayloadEditor xmpEditor(const ImageWriter::Options& options, const NativeSet& target)
+{
+    if (options.clearAll || !options.replaceMetadata)
+        return nullptr;
+    return [&target](const QByteArray& packet, bool primary) -> std::optional<QByteArray> {
+        if (!primary)
+            return std::nullopt;
+        if (target.xmp.empty())
+            return QByteArray();
+        Exiv2::XmpData read;
+        if (Exiv2::XmpParser::decode(read, packet.toStdString()) != 0)
+            return std::nullopt;
+        if (read.count() == target.xmp.count())
+            return std::nullopt;
+        return xmpBlob(target.xmp);
+    };
+}
+
 // HEIF, HEIC and AVIF are never re-encoded: their metadata items are taken
 // out or replaced and the coded images keep every byte.
 std::optional<QByteArray> rewriteHeif(const QByteArray& bytes, const ImageWriter::Options& options,
@@ -217,50 +277,8 @@ std::optional<QByteArray> rewriteHeif(const QByteArray& bytes, const ImageWriter
     heif.removeAllMetadata = options.clearAll;
     heif.removeXmp = options.excludeXMP;
     heif.removeColorProfiles = removeProfiles;
-    if (!options.clearAll && (options.replaceMetadata || options.excludeGPS)) {
-        heif.editExif = [&](const QByteArray& tiff, bool primary) -> std::optional<QByteArray> {
-            Exiv2::ExifData read;
-            const Exiv2::ByteOrder order = Exiv2::ExifParser::decode(
-                read, reinterpret_cast<const Exiv2::byte*>(tiff.constData()), static_cast<uint32_t>(tiff.size()));
-            Exiv2::ExifData edited = read;
-            if (primary && options.replaceMetadata) {
-                edited = target.exif;
-            } else {
-                // Another image's Exif loses what the first image's lost.
-                eraseIf(edited, [&](const Exiv2::Exifdatum& d) {
-                    const Exiv2::ExifKey key(d.key());
-                    const bool gone = original.exif.findKey(key) != original.exif.end()
-                        && target.exif.findKey(key) == target.exif.end();
-                    const bool gps = options.excludeGPS
-                        && (d.groupName() == "GPSInfo" || d.key() == "Exif.Image.GPSTag");
-                    return gone || gps;
-                });
-            }
-            if (sameExif(edited, read))
-                return std::nullopt;
-            if (edited.empty())
-                return QByteArray();
-            Exiv2::Blob blob;
-            Exiv2::ExifParser::encode(blob, order == Exiv2::invalidByteOrder ? Exiv2::bigEndian : order, edited);
-            if (blob.empty())
-                return QByteArray();
-            return QByteArray(reinterpret_cast<const char*>(blob.data()), static_cast<qsizetype>(blob.size()));
-        };
-    }
-    if (!options.clearAll && options.replaceMetadata) {
-        heif.editXmp = [&](const QByteArray& packet, bool primary) -> std::optional<QByteArray> {
-            if (!primary)
-                return std::nullopt;
-            if (target.xmp.empty())
-                return QByteArray();
-            Exiv2::XmpData read;
-            if (Exiv2::XmpParser::decode(read, packet.toStdString()) != 0)
-                return std::nullopt;
-            if (read.count() == target.xmp.count())
-                return std::nullopt;
-            return xmpBlob(target.xmp);
-        };
-    }
+    heif.editExif = exifEditor(options, original, target);
+    heif.editXmp = xmpEditor(options, target);
     try {
         HeifBoxRewriter::Result result = HeifBoxRewriter::rewrite(bytes, heif);
         if (!result.bytes)
@@ -469,6 +487,64 @@ std::optional<QByteArray> rewriteMultiPicture(const QByteArray& bytes, const Ima
     return joined;
 }
 
+// JPEG XL: the metadata boxes go or are edited; the codestream is copied.
+std::optional<QByteArray> rewriteJxl(const QByteArray& bytes, const ImageWriter::Options& options,
+                                     const NativeSet& original, const NativeSet& target, QString* reason)
+{
+    JxlBoxRewriter::Options jxl;
+    jxl.removeAllMetadata = options.clearAll;
+    jxl.removeXmp = options.excludeXMP;
+    if (const PayloadEditor exif = exifEditor(options, original, target))
+        jxl.editExif = [exif](const QByteArray& tiff) { return exif(tiff, true); };
+    if (const PayloadEditor xmp = xmpEditor(options, target))
+        jxl.editXmp = [xmp](const QByteArray& packet) { return xmp(packet, true); };
+    try {
+        JxlBoxRewriter::Result result = JxlBoxRewriter::rewrite(bytes, jxl);
+        if (!result.bytes)
+            setReason(reason,
+                      QStringLiteral("the JPEG XL structure is left as it is (") + result.reason + QLatin1Char(')'));
+        return result.bytes;
+    } catch (const std::exception&) {
+        setReason(reason, QStringLiteral("Exiv2 could not write the Exif block"));
+        return std::nullopt;
+    }
+}
+
+// Movies: the items the edited container no longer holds go, by the ids in
+// their pseudo keys; the media samples are never touched.
+std::optional<QByteArray> rewriteMovie(const QByteArray& bytes, const ImageWriter::Options& options, QString* reason)
+{
+    Mp4BoxRewriter::Options movie;
+    movie.removeAll = options.clearAll;
+    movie.removeXmp = options.excludeXMP;
+    movie.removeLocation = options.excludeGPS;
+    if (!options.clearAll && options.replaceMetadata) {
+        const auto idOf = [](const std::string& key) {
+            const QString text = QString::fromStdString(key);
+            return text.startsWith(nativekeys::moviePrefix) ? text.section(QLatin1Char('.'), 1, 1) : QString();
+        };
+        QSet<QString> kept;
+        if (options.replacement) {
+            for (const ImageMetadataPseudoEntry& entry : options.replacement->native().pseudo)
+                kept.insert(idOf(entry.key));
+        }
+        QSet<QString> all;
+        if (options.original) {
+            for (const ImageMetadataPseudoEntry& entry : options.original->native().pseudo)
+                all.insert(idOf(entry.key));
+        } else if (const auto listing = Mp4BoxRewriter::read(bytes); listing.items) {
+            for (const Mp4BoxRewriter::Item& item : *listing.items)
+                all.insert(item.id);
+        }
+        all.remove(QString());
+        movie.removeIds = all - kept;
+    }
+    Mp4BoxRewriter::Result result = Mp4BoxRewriter::rewrite(bytes, movie);
+    if (!result.bytes)
+        setReason(reason, QStringLiteral("the movie is left as it is (") + result.reason + QLatin1Char(')'));
+    return result.bytes;
+}
+
 } // namespace
 
 bool ImageWriter::canCopyLosslessly(const QByteArray& bytes)
@@ -485,6 +561,12 @@ bool ImageWriter::canCopyLosslessly(const QByteArray& bytes)
     }
 }
 
+bool ImageWriter::rewritesBoxes(const QByteArray& bytes)
+{
+    return HeifBoxRewriter::isHeifFamily(bytes) || JxlBoxRewriter::isJxlContainer(bytes)
+        || Mp4BoxRewriter::isMp4Family(bytes);
+}
+
 bool ImageWriter::canWrite(const QByteArray& bytes)
 {
     return keepsImageData(bytes) || ImageReencoder::canReencode(bytes);
@@ -492,13 +574,14 @@ bool ImageWriter::canWrite(const QByteArray& bytes)
 
 bool ImageWriter::keepsImageData(const QByteArray& bytes)
 {
-    return canCopyLosslessly(bytes) || HeifBoxRewriter::isHeifFamily(bytes) || GifBlockRewriter::isGif(bytes)
-        || isXmpSidecar(bytes);
+    return canCopyLosslessly(bytes) || rewritesBoxes(bytes) || GifBlockRewriter::isGif(bytes) || isXmpSidecar(bytes);
 }
 
 std::optional<QByteArray> ImageWriter::copyImage(const QByteArray& bytes, const Options& options, QString* reason)
 {
     ensureExiv2();
+    if (Mp4BoxRewriter::isMp4Family(bytes))
+        return rewriteMovie(bytes, options, reason);
     try {
         const bool lossless = canCopyLosslessly(bytes);
         std::unique_ptr<Exiv2::Image> source;
@@ -534,6 +617,8 @@ std::optional<QByteArray> ImageWriter::copyImage(const QByteArray& bytes, const 
             return rewriteGif(bytes, options, targetMetadata(original, options, false, true), reason);
         if (isXmpSidecar(bytes))
             return sidecarPacket(options, targetMetadata(original, options, false, true));
+        if (JxlBoxRewriter::isJxlContainer(bytes))
+            return rewriteJxl(bytes, options, original, targetMetadata(original, options, false, true), reason);
         if (!lossless) {
             const NativeSet target = targetMetadata(original, options, false, true);
             ImageReencoder::Blobs blobs{exifBlob(target.exif), xmpBlob(target.xmp), true};

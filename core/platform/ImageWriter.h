@@ -42,6 +42,9 @@ public:
     // Everything goes: what the options of a clear-all are.
     static Options clearAllOptions();
 
+    // Whether `bytes` are a box file (HEIF family, JPEG XL container, MP4
+    // family) whose metadata boxes are rewritten without decoding anything.
+    static bool rewritesBoxes(const QByteArray& bytes);
     // Whether the writer can produce a file of the type of `bytes` at all.
     static bool canWrite(const QByteArray& bytes);
     // Whether Exiv2 can rewrite the metadata without decoding the images.

@@ -13,9 +13,11 @@
 #include "platform/ImageLeftoverProbe.h"
 #include "platform/ImageSource.h"
 #include "platform/ImageWriter.h"
+#include "platform/JxlBoxRewriter.h"
+#include "platform/Mp4BoxRewriter.h"
+#include "platform/MpfRewriter.h"
 #include "platform/OfficePackage.h"
 #include "platform/OfficeXmlScrubber.h"
-#include "platform/MpfRewriter.h"
 #include "platform/PdfDocument.h"
 #include "platform/RtfInfoScrubber.h"
 #include "platform/private/ImageLeftoverStripper.h"
@@ -127,6 +129,8 @@ const std::vector<FuzzEntryPoints::Target>& FuzzEntryPoints::targets()
         {"rtf_info", rtfInfo},
         {"gif_walker", gifWalker},
         {"mpf_rewriter", mpfRewriter},
+        {"mp4_rewriter", mp4Rewriter},
+        {"jxl_rewriter", jxlRewriter},
     };
     return all;
 }
@@ -207,6 +211,36 @@ void FuzzEntryPoints::heifRewriter(const uint8_t* data, size_t size)
     partial.editXmp = [](const QByteArray&, bool) { return std::optional<QByteArray>(QByteArray()); };
     for (const auto& options : {all, partial})
         (void)HeifBoxRewriter::rewrite(bytes, options);
+}
+
+void FuzzEntryPoints::mp4Rewriter(const uint8_t* data, size_t size)
+{
+    const QByteArray bytes = bytesOf(data, size);
+    const Mp4BoxRewriter::Listing listing = Mp4BoxRewriter::read(bytes);
+    Mp4BoxRewriter::Options all;
+    all.removeAll = true;
+    // Every other item by id, and the location and XMP by kind.
+    Mp4BoxRewriter::Options partial;
+    partial.removeLocation = true;
+    partial.removeXmp = true;
+    if (listing.items) {
+        for (size_t i = 0; i < listing.items->size(); i += 2)
+            partial.removeIds.insert((*listing.items)[i].id);
+    }
+    for (const auto& options : {all, partial})
+        (void)Mp4BoxRewriter::rewrite(bytes, options);
+}
+
+void FuzzEntryPoints::jxlRewriter(const uint8_t* data, size_t size)
+{
+    const QByteArray bytes = bytesOf(data, size);
+    JxlBoxRewriter::Options all;
+    all.removeAllMetadata = true;
+    JxlBoxRewriter::Options partial;
+    partial.editExif = [](const QByteArray& tiff) { return std::optional<QByteArray>(tiff.left(tiff.size() / 2)); };
+    partial.editXmp = [](const QByteArray&) { return std::optional<QByteArray>(QByteArray()); };
+    for (const auto& options : {all, partial})
+        (void)JxlBoxRewriter::rewrite(bytes, options);
 }
 
 void FuzzEntryPoints::imageClearAll(const uint8_t* data, size_t size)

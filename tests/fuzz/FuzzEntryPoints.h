@@ -29,6 +29,8 @@ public:
     static void heifRewriter(const uint8_t* data, size_t size);
     static void gifWalker(const uint8_t* data, size_t size);
     static void mpfRewriter(const uint8_t* data, size_t size);
+    static void mp4Rewriter(const uint8_t* data, size_t size);
+    static void jxlRewriter(const uint8_t* data, size_t size);
     static void pdfClearing(const uint8_t* data, size_t size);
     static void metadataTree(const uint8_t* data, size_t size);
     static void settingsStore(const uint8_t* data, size_t size);

@@ -20,6 +20,9 @@ inline constexpr const char* comment = "Comment";
 // A PNG text chunk (tEXt/zTXt/iTXt) that Exiv2 does not decode itself:
 // "PNG.Text." followed by the chunk's keyword.
 inline constexpr const char* pngTextPrefix = "PNG.Text.";
+// An item of a movie (MP4, QuickTime): "QuickTime." followed by the item's id
+// in Mp4BoxRewriter, a dot and its name.
+inline constexpr QLatin1String moviePrefix("QuickTime.");
 } // namespace nativekeys
 
 // One piece of read-only data shown in the container but not held by the

@@ -260,7 +260,6 @@ TEST(HeifBoxRewriter, RefusesWhatItDoesNotUnderstand)
     };
     const Row rows[] = {
         {"image sequence", withBox(avif, "moov", avif.size())},
-        {"unknown top-level box", withBox(avif, "abcd", avif.size())},
         {"unknown box in meta", withBox(avif, "ipro", 52, 40)},
         {"cut short", avif.left(avif.size() - 100)},
         {"not HEIF",
@@ -277,6 +276,8 @@ TEST(HeifBoxRewriter, RefusesWhatItDoesNotUnderstand)
         EXPECT_FALSE(result.bytes.has_value());
         EXPECT_FALSE(result.reason.isEmpty());
     }
+    // Box types are named as people read them.
+    EXPECT_TRUE(HeifBoxRewriter::rewrite(rows[1].bytes, options).reason.contains(QStringLiteral("'ipro'")));
 
     // Through the command line: the file stays byte for byte, with a message and exit status 1.
     QTemporaryDir dir;
@@ -286,6 +287,46 @@ TEST(HeifBoxRewriter, RefusesWhatItDoesNotUnderstand)
     EXPECT_EQ(readAll(path), rows[0].bytes);
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(run.err.contains(QStringLiteral("image sequence"))) << run.err.toStdString();
+}
+
+TEST(HeifBoxRewriter, UnknownTopLevelBoxesStayAndSamsungTrailersGo)
+{
+    QTemporaryDir dir;
+    // Unknown boxes after the image data stay as they are.
+    const QByteArray heic = readAll(dataPath(QStringLiteral("images/exif-xmp-iptc.heic")));
+    const QByteArray unknown = QByteArray::fromHex("0000000c") + "zzzz" + "KEEP";
+    for (const QByteArray& input : {heic + unknown, heic + unknown + unknown}) {
+        QString reason;
+        const auto cleaned = ImageWriter::copyImage(input, ImageWriter::clearAllOptions(), &reason);
+        ASSERT_TRUE(cleaned.has_value()) << reason.toStdString();
+        EXPECT_TRUE(cleaned->contains(unknown));
+        EXPECT_EQ(everyPicture(*cleaned), everyPicture(heic));
+        const QString output = dir.filePath(QStringLiteral("unknown.heic"));
+        ASSERT_TRUE(writeAll(output, *cleaned));
+        const ExifFields now = exiftoolFields(output);
+        EXPECT_FALSE(now.contains(QStringLiteral("IFD0:Make")));
+        EXPECT_FALSE(now.contains(QStringLiteral("XMP-x:XMPToolkit")));
+    }
+
+    // A Samsung-style trailer: capture time and country after the image data.
+    const QString samsung = copyData(QStringLiteral("images/samsung-sefd.heic"), dir.path());
+    const QByteArray before = readAll(samsung);
+    ASSERT_TRUE(exiftoolFields(samsung).contains(QStringLiteral("Samsung:TimeStamp")));
+    const auto run = testsupport::runCli({samsung});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains(QStringLiteral("Samsung Trailer"))) << run.out.toStdString();
+    const QByteArray after = readAll(samsung);
+    EXPECT_FALSE(after.contains("sefd"));
+    EXPECT_FALSE(after.contains("SEFT"));
+    for (auto it : exiftoolFields(samsung).keys())
+        EXPECT_TRUE(testsupport::allowedAfterClearAll(it, false)) << it.toStdString();
+    EXPECT_EQ(everyPicture(after), everyPicture(before));
+
+    // Cleaned again: nothing left, no "removed:" line, the file untouched.
+    const auto again = testsupport::runCli({samsung});
+    EXPECT_FALSE(again.out.contains(QStringLiteral("removed:"))) << again.out.toStdString();
+    EXPECT_TRUE(again.out.contains(QStringLiteral("No change."))) << again.out.toStdString();
+    EXPECT_EQ(readAll(samsung), after);
 }
 
 TEST(HeifBoxRewriter, DamagedInputNeverCrashesOrPassesUnchecked)
