@@ -139,7 +139,8 @@ SafeFileReplacer::Prepared MetaFileImage::prepareOutput(const std::shared_ptr<co
     if (!outputFolderUrl)
         return SafeFileReplacer::prepare(file, bytes, dropped);
     const int folder = AnchoredFile::openFolder(*outputFolderUrl);
-    SafeFileReplacer::Prepared prepared = SafeFileReplacer::prepareIn(folder, name, file, bytes, dropped);
+    SafeFileReplacer::Prepared prepared = SafeFileReplacer::prepareIn(folder, *outputFolderUrl, name, file, bytes,
+                                                                      dropped);
     if (folder >= 0)
         ::close(folder);
     return prepared;

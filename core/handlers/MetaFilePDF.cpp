@@ -152,7 +152,7 @@ bool MetaFilePDF::clearProperties(const CleaningInfo& info, const std::optional<
         if (folder < 0)
             return fail(
                 QStringLiteral("%1: not cleaned, cannot write in %2 (%3)").arg(m_fileName, *outputFolderUrl, problem));
-        replacement = SafeFileReplacer::prepareIn(folder, name, input, QByteArray(), origin);
+        replacement = SafeFileReplacer::prepareIn(folder, *outputFolderUrl, name, input, QByteArray(), origin);
         ::close(folder);
         target = QDir(*outputFolderUrl).filePath(name);
     } else {

@@ -145,13 +145,14 @@ SafeFileReplacer::Prepared SafeFileReplacer::prepare(std::shared_ptr<const Ancho
         return prepared;
     }
     const int folderFd = input->folderFd();
+    const QString folderPath = input->folderPath();
     const QString name = QFile::decodeName(input->name());
-    Prepared prepared = prepareIn(folderFd, name, std::move(input), bytes, droppedAttributes);
+    Prepared prepared = prepareIn(folderFd, folderPath, name, std::move(input), bytes, droppedAttributes);
     prepared.m_inPlace = true;
     return prepared;
 }
 
-SafeFileReplacer::Prepared SafeFileReplacer::prepareIn(int folderFd, const QString& name,
+SafeFileReplacer::Prepared SafeFileReplacer::prepareIn(int folderFd, const QString& folderPath, const QString& name,
                                                        std::shared_ptr<const AnchoredFile> input,
                                                        const QByteArray& bytes, const QByteArrayList& droppedAttributes)
 {
@@ -164,11 +165,7 @@ SafeFileReplacer::Prepared SafeFileReplacer::prepareIn(int folderFd, const QStri
         prepared.m_error = errnoText("cannot open the destination's folder");
         return prepared;
     }
-    QString folderName;
-    if (prepared.m_input)
-        folderName = prepared.m_input->folderFd() == folderFd ? prepared.m_input->folderPath() : QString();
-    TemporaryFileSweeper::sweep(folderName.isEmpty() ? AnchoredFile::descriptorPath(folderFd) : folderName,
-                                prepared.m_folderFd);
+    TemporaryFileSweeper::sweep(folderPath, prepared.m_folderFd);
 
     struct stat original
     {

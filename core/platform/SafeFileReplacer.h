@@ -72,8 +72,10 @@ public:
     static Prepared prepare(std::shared_ptr<const AnchoredFile> input, const QByteArray& bytes,
                             const QByteArrayList& droppedAttributes = {});
     // Puts `bytes` as `name` into the folder open as `folderFd` (the
-    // descriptor is duplicated), with the mode, owner and attributes of
-    // `input`. An entry already there is replaced, never followed.
-    static Prepared prepareIn(int folderFd, const QString& name, std::shared_ptr<const AnchoredFile> input,
-                              const QByteArray& bytes, const QByteArrayList& droppedAttributes = {});
+    // descriptor is duplicated; `folderPath` only names it), with the mode,
+    // owner and attributes of `input`. An entry already there is replaced,
+    // never followed.
+    static Prepared prepareIn(int folderFd, const QString& folderPath, const QString& name,
+                              std::shared_ptr<const AnchoredFile> input, const QByteArray& bytes,
+                              const QByteArrayList& droppedAttributes = {});
 };
