@@ -4,13 +4,16 @@
 #include "handlers/MetaFileFactory.h"
 #include "model/DateConverterTool.h"
 #include "model/MetaFile.h"
+#include "platform/FaultInjection.h"
 #include "platform/FileIdentity.h"
 
 #include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cerrno>
 #include <condition_variable>
+#include <cstring>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -145,6 +148,8 @@ std::optional<QString> CleaningRunner::makeBackup(CleaningOutcome& outcome) cons
         const Reservation target(*this, outcome.path, m_options.backup, folder);
         // QFile::copy writes a temporary file beside the target and renames
         // it, and never replaces an existing file.
+        if (FaultInjection::fail(FaultInjection::Point::Copy))
+            return QString::fromLocal8Bit(std::strerror(errno));
         QFile source(outcome.path);
         if (source.copy(target.path)) {
             outcome.backupPath = target.path;

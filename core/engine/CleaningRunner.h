@@ -82,11 +82,10 @@ public:
     static int defaultThreads();
 
     // The `attempt`th name (from 0) for the backup of `path` in `folder` in the given style.
-    static QString backupCandidate(const QString& path, BackupStyle style, const QString& folder,
-                                   const QDateTime& date, int attempt);
+    static QString backupCandidate(const QString& path, BackupStyle style, const QString& folder, const QDateTime& date,
+                                   int attempt);
     // The first candidate where nothing exists, not even a dangling link.
-    static QString freeBackupPath(const QString& path, BackupStyle style, const QString& folder,
-                                  const QDateTime& date);
+    static QString freeBackupPath(const QString& path, BackupStyle style, const QString& folder, const QDateTime& date);
 
 private:
     struct Reservation;

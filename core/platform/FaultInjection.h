@@ -14,6 +14,7 @@ public:
         Write, // writing the new content
         Fsync, // flushing it to the disk
         Rename, // putting it in place
+        Copy, // copying an original aside as its backup
     };
 
     // The next calls at `point` fail with `errorNumber` after `skip` calls
