@@ -96,10 +96,16 @@ QString CleaningRunner::backupCandidate(const QString& path, BackupStyle style, 
 QString CleaningRunner::freeBackupPath(const QString& path, BackupStyle style, const QString& folder,
                                        const QDateTime& date)
 {
+    return freeBackupPath(path, style, folder, date, {});
+}
+
+QString CleaningRunner::freeBackupPath(const QString& path, BackupStyle style, const QString& folder,
+                                       const QDateTime& date, const QSet<QString>& taken)
+{
     QString candidate;
     for (int attempt = 0; attempt < kMaxNameAttempts; ++attempt) {
         candidate = backupCandidate(path, style, folder, date, attempt);
-        if (!occupied(candidate))
+        if (!taken.contains(candidate) && !occupied(candidate))
             break;
     }
     return candidate;
@@ -113,11 +119,7 @@ struct CleaningRunner::Reservation
         : m_runner(runner)
     {
         std::lock_guard lock(m_runner.m_reservedMutex);
-        for (int attempt = 0; attempt < kMaxNameAttempts; ++attempt) {
-            path = backupCandidate(source, style, folder, m_runner.m_options.runDate, attempt);
-            if (!m_runner.m_reserved.contains(path) && !occupied(path))
-                break;
-        }
+        path = freeBackupPath(source, style, folder, m_runner.m_options.runDate, m_runner.m_reserved);
         m_runner.m_reserved.insert(path);
     }
     ~Reservation()
@@ -171,7 +173,8 @@ void CleaningRunner::keepBackup(CleaningOutcome& outcome) const
     const Reservation target(*this, outcome.path, BackupStyle::Folder, *m_options.backupFolder);
     QFile copy(*outcome.backupPath);
     if (!copy.rename(target.path)) {
-        // The copy stays where it is; the original is gone, so say where.
+        // The copy stays where it is: being the only copy of the original
+        // content now, its place must be known.
         logger().error(QStringLiteral("-> The backup of ") + outcome.path + QStringLiteral(" could not be moved to ")
                        + target.path + QStringLiteral(" (") + copy.errorString() + QStringLiteral("); it is kept at ")
                        + *outcome.backupPath);

@@ -90,6 +90,9 @@ public:
 private:
     struct Reservation;
 
+    static QString freeBackupPath(const QString& path, BackupStyle style, const QString& folder, const QDateTime& date,
+                                  const QSet<QString>& taken);
+
     void runHere(const Source& next, const std::atomic<bool>* cancelled);
     void work(CleaningOutcome& outcome) const;
     void report(CleaningOutcome& outcome);

@@ -337,18 +337,25 @@ TEST_F(CleaningQueueTest, ABackupThatCannotBeMadeLeavesTheFileAlone)
 
     ASSERT_TRUE(settings.setBackupURL(backup));
     FaultInjection::arm(FaultInjection::Point::Copy, ENOSPC, 0, 1);
-    auto queue = runOver({failing, kept});
+    auto queue = runOver({failing});
     queue->waitUntilFinished();
     FaultInjection::disarm();
-    const QList<LogInfoRow> rows = queue->logInfo().logs();
-    ASSERT_EQ(rows.size(), 4);
+    QList<LogInfoRow> rows = queue->logInfo().logs();
+    ASSERT_EQ(rows.size(), 3);
     EXPECT_EQ(rows[1].filename, failing);
     EXPECT_EQ(rows[1].log,
               QStringLiteral("Not cleaned: the backup could not be made: ")
                   + QString::fromLocal8Bit(std::strerror(ENOSPC)));
-    EXPECT_EQ(rows[2].log, QStringLiteral("Make,Model"));
-    EXPECT_EQ(queue->logInfo().filesWiped(), 1);
-    EXPECT_EQ(seenGPS.size(), 1U); // the failing file was never cleaned
+    EXPECT_EQ(queue->logInfo().filesWiped(), 0);
+    EXPECT_TRUE(seenGPS.empty()); // never cleaned
+    EXPECT_EQ(readAll(failing), "1");
+    EXPECT_EQ(queue->logInfo().backupLocation(), std::nullopt);
+
+    queue = runOver({kept});
+    queue->waitUntilFinished();
+    rows = queue->logInfo().logs();
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows[1].log, QStringLiteral("Make,Model"));
     EXPECT_EQ(QDir(backup).entryList(QDir::Files).size(), 1);
     EXPECT_EQ(queue->logInfo().backupLocation(), backup);
 

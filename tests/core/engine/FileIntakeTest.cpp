@@ -25,10 +25,11 @@ protected:
             QDir().mkpath(QFileInfo(path).path());
             ASSERT_TRUE(testsupport::writeAll(path, "x"));
         }
-        ASSERT_TRUE(QFile::link(m_root.filePath(QStringLiteral("top")), m_root.filePath(QStringLiteral("link-to-top"))));
-        ASSERT_TRUE(QFile::link(m_root.path(), m_root.filePath(QStringLiteral("top/loop"))));
         ASSERT_TRUE(
-            QFile::link(m_root.filePath(QStringLiteral("a.jpg")), m_root.filePath(QStringLiteral("top/photo-link.jpg"))));
+            QFile::link(m_root.filePath(QStringLiteral("top")), m_root.filePath(QStringLiteral("link-to-top"))));
+        ASSERT_TRUE(QFile::link(m_root.path(), m_root.filePath(QStringLiteral("top/loop"))));
+        ASSERT_TRUE(QFile::link(m_root.filePath(QStringLiteral("a.jpg")),
+                                m_root.filePath(QStringLiteral("top/photo-link.jpg"))));
     }
 
     QStringList full(const QStringList& names) const
@@ -65,23 +66,38 @@ TEST_F(FileIntakeTest, FoldersLinksAndTypes)
     const QStringList named{QStringLiteral("top"), QStringLiteral("a.jpg"), QStringLiteral("Tool.app")};
     const Case cases[] = {
         // Breadth first in order of discovery; a bundle is skipped only among the named items.
-        {"walk", named, F::Walk,
+        {"walk",
+         named,
+         F::Walk,
          {QStringLiteral("top/one.png"), QStringLiteral("top/readme.md"), QStringLiteral("a.jpg"),
           QStringLiteral("top/inner/Helper.app"), QStringLiteral("top/inner/two.heic")},
          {QStringLiteral("top/one.png"), QStringLiteral("a.jpg"), QStringLiteral("top/inner/two.heic")}},
-        {"folders skipped", named, F::Skip, {QStringLiteral("a.jpg"), QStringLiteral("Tool.app")},
+        {"folders skipped",
+         named,
+         F::Skip,
+         {QStringLiteral("a.jpg"), QStringLiteral("Tool.app")},
          {QStringLiteral("a.jpg")}},
-        {"entries only", {QStringLiteral("top")}, F::Entries,
+        {"entries only",
+         {QStringLiteral("top")},
+         F::Entries,
          {QStringLiteral("top/inner"), QStringLiteral("top/one.png"), QStringLiteral("top/readme.md")},
          {QStringLiteral("top/one.png")}},
         // A named link is followed; links inside the folder (to a file, back up the tree) are not.
-        {"named link", {QStringLiteral("link-to-top")}, F::Walk,
+        {"named link",
+         {QStringLiteral("link-to-top")},
+         F::Walk,
          {QStringLiteral("link-to-top/one.png"), QStringLiteral("link-to-top/readme.md"),
           QStringLiteral("link-to-top/inner/Helper.app"), QStringLiteral("link-to-top/inner/two.heic")},
          {QStringLiteral("link-to-top/one.png"), QStringLiteral("link-to-top/inner/two.heic")}},
-        {"named link to a file", {QStringLiteral("top/photo-link.jpg")}, F::Skip,
-         {QStringLiteral("top/photo-link.jpg")}, {QStringLiteral("top/photo-link.jpg")}},
-        {"upper-case extension", {QStringLiteral("b.JPEG")}, F::Walk, {QStringLiteral("b.JPEG")},
+        {"named link to a file",
+         {QStringLiteral("top/photo-link.jpg")},
+         F::Skip,
+         {QStringLiteral("top/photo-link.jpg")},
+         {QStringLiteral("top/photo-link.jpg")}},
+        {"upper-case extension",
+         {QStringLiteral("b.JPEG")},
+         F::Walk,
+         {QStringLiteral("b.JPEG")},
          {QStringLiteral("b.JPEG")}},
     };
     for (const Case& c : cases) {
@@ -100,8 +116,8 @@ TEST_F(FileIntakeTest, LimitsCutTheWalkShort)
     EXPECT_EQ(relative(few.found), (QStringList{QStringLiteral("top/one.png"), QStringLiteral("top/readme.md")}));
     EXPECT_TRUE(few.limited);
 
-    const FileIntake::Result shallow
-        = FileIntake::take(full({QStringLiteral("top"), QStringLiteral("a.jpg")}), FileIntake::Folders::Walk, {100, 0});
+    const FileIntake::Result shallow = FileIntake::take(full({QStringLiteral("top"), QStringLiteral("a.jpg")}),
+                                                        FileIntake::Folders::Walk, {100, 0});
     EXPECT_EQ(relative(shallow.found),
               (QStringList{QStringLiteral("top/one.png"), QStringLiteral("top/readme.md"), QStringLiteral("a.jpg")}));
     EXPECT_TRUE(shallow.limited);
