@@ -1,23 +1,16 @@
 #include "CleanMode.h"
 
-#include "InputAccess.h"
+#include "engine/InputAccess.h"
 #include "StandardOutput.h"
-#include "handlers/MetaFileFactory.h"
+#include "engine/CleaningRunner.h"
 #include "model/MetaFile.h"
-#include "platform/FileIdentity.h"
 #include "platform/Hasher.h"
 
 #include "diagnostics/OutputCapture.h"
 
-#include <QFile>
 #include <QFileInfo>
 
-#include <algorithm>
-#include <condition_variable>
-#include <cstdio>
-#include <mutex>
-#include <thread>
-#include <vector>
+#include <atomic>
 
 namespace {
 
@@ -27,17 +20,75 @@ const QList<Hasher::Kind>& digestKinds()
     return kinds;
 }
 
-bool occupied(const QString& path)
+// Prints each file's lines. With several files in flight, a file's standard
+// output is held back while it is worked on and printed in input order;
+// with one at a time it goes out as it comes.
+class Printer : public CleaningRunnerDelegate
 {
-    // A dangling symbolic link counts as taken: copying onto it would write
-    // wherever it points.
-    const QFileInfo info(path);
-    return info.exists() || info.isSymLink();
-}
+public:
+    explicit Printer(bool capture)
+        : m_capture(capture)
+    {
+    }
 
-// How many files may be done but not yet printed: keeps memory flat however
-// many inputs there are.
-constexpr qsizetype kWindow = 16;
+    bool allDone() const { return m_allDone; }
+
+    void runnerWork(CleaningOutcome& outcome, const std::function<void()>& work) override
+    {
+        // A handler that does not hold the file's bytes streams it for its
+        // own digest; the scope digests that pass for the lines below as well.
+        const Hasher::ReuseScope reuse(digestKinds());
+        std::optional<OutputCapture> capture;
+        if (m_capture)
+            capture.emplace();
+        const QString& path = outcome.path;
+        StandardOutput::line(path + QLatin1Char(':'));
+        const std::optional<QString> problem = InputAccess::problem(path);
+        if (problem)
+            StandardOutput::error(path + QStringLiteral(": cannot read the file: ") + *problem);
+        work();
+        if (!print(outcome, problem.has_value()))
+            m_allDone = false;
+        if (capture)
+            outcome.output = capture->take();
+    }
+
+    void runnerDidClean(CleaningRunner&, CleaningOutcome& outcome) override { OutputCapture::write(outcome.output); }
+
+private:
+    static bool print(const CleaningOutcome& outcome, bool unreadable)
+    {
+        const QString& path = outcome.path;
+        if (!outcome.file) {
+            StandardOutput::line(QStringLiteral("No change."));
+            return false;
+        }
+        MetaFile& file = *outcome.file;
+        if (outcome.failure) {
+            StandardOutput::line(QStringLiteral("No change."));
+            StandardOutput::error(path + QStringLiteral(": not cleaned, ") + *outcome.failure);
+            return false;
+        }
+        for (const QString& removed : file.lastRemovedPaths())
+            StandardOutput::line(QStringLiteral("removed: ") + removed);
+        if (!outcome.rewritten) {
+            StandardOutput::line(QStringLiteral("No change."));
+            if (file.lastCleanFailed() && !unreadable)
+                StandardOutput::error(path + QStringLiteral(": not cleaned, the file was left as it was"));
+            return !unreadable && !file.lastCleanFailed();
+        }
+        StandardOutput::line(QStringLiteral("Cleaned."));
+        QStringList lines = CleanMode::digestBlock(QStringLiteral("Original File Hashes:"), outcome.digestsBefore);
+        lines += CleanMode::digestBlock(QStringLiteral("Modified File Hashes:"), outcome.digestsAfter);
+        for (const QString& line : lines)
+            StandardOutput::line(line);
+        StandardOutput::line(QStringLiteral("Cleared properties: ") + outcome.clearedKeys.join(QLatin1Char(',')));
+        return true;
+    }
+
+    bool m_capture;
+    std::atomic<bool> m_allDone = true;
+};
 
 } // namespace
 
@@ -50,17 +101,8 @@ CleanMode::CleanMode(bool backup, CleaningInfo info, QDateTime runDate)
 
 QString CleanMode::backupPathFor(const QString& path)
 {
-    QString candidate = path + QStringLiteral(".backup");
-    for (qint64 counter = 1; occupied(candidate); ++counter)
-        candidate = path + QLatin1Char('.') + QString::number(counter) + QStringLiteral(".backup");
-    return candidate;
-}
-
-void CleanMode::makeBackup(const QString& path)
-{
-    // QFile::copy writes a temporary file beside the target and renames it,
-    // and never replaces an existing file.
-    QFile::copy(path, backupPathFor(path));
+    return CleaningRunner::freeBackupPath(path, CleaningRunner::BackupStyle::Beside, QFileInfo(path).absolutePath(),
+                                          QDateTime());
 }
 
 QStringList CleanMode::digestBlock(const QString& title, const std::optional<QList<QString>>& digests)
@@ -72,112 +114,25 @@ QStringList CleanMode::digestBlock(const QString& title, const std::optional<QLi
 
 bool CleanMode::cleanFile(const QString& path) const
 {
-    // A handler that does not hold the file's bytes streams it for its own
-    // digest; the scope digests that pass for the lines below as well.
-    const Hasher::ReuseScope reuse(digestKinds());
-    StandardOutput::line(path + QLatin1Char(':'));
-    const std::optional<QString> problem = InputAccess::problem(path);
-    if (problem)
-        StandardOutput::error(path + QStringLiteral(": cannot read the file: ") + *problem);
-    // Nothing is copied from an input that is not read: a FIFO would hold the copy for ever.
-    if (m_backup && !problem)
-        makeBackup(path);
-    const std::unique_ptr<MetaFile> file = MetaFileFactory::create(path);
-    // Of the content the file object read and is about to clean.
-    const std::optional<QList<QString>> before = file->digests(digestKinds());
-    const bool cleaned = file->clearProperties(m_info, std::nullopt, m_runDate);
-    for (const QString& removed : file->lastRemovedPaths())
-        StandardOutput::line(QStringLiteral("removed: ") + removed);
-    if (!cleaned) {
-        StandardOutput::line(QStringLiteral("No change."));
-        if (file->lastCleanFailed() && !problem)
-            StandardOutput::error(path + QStringLiteral(": not cleaned, the file was left as it was"));
-        return !problem && !file->lastCleanFailed();
-    }
-    StandardOutput::line(QStringLiteral("Cleaned."));
-    QStringList lines = digestBlock(QStringLiteral("Original File Hashes:"), before);
-    lines += digestBlock(QStringLiteral("Modified File Hashes:"), file->digests(digestKinds()));
-    for (const QString& line : lines)
-        StandardOutput::line(line);
-    StandardOutput::line(QStringLiteral("Cleared properties: ") + file->lastClearedKeys().join(QLatin1Char(',')));
-    return true;
+    return cleanFiles({path}, 1);
 }
 
 int CleanMode::defaultThreads()
 {
-    // Most of a file's time is the wait for its flush to disk; a few more
-    // threads than cores keep the cores busy meanwhile.
-    return static_cast<int>(std::clamp(std::thread::hardware_concurrency() * 2, 2U, 8U));
+    return CleaningRunner::defaultThreads();
 }
 
 bool CleanMode::cleanFiles(const QStringList& paths, int threads) const
 {
-    const qsizetype count = paths.size();
-    bool allDone = true;
-    if (threads <= 1 || count <= 1) {
-        for (const QString& path : paths)
-            allDone = cleanFile(path) && allDone;
-        return allDone;
-    }
-    QStringList identities;
-    identities.reserve(count);
-    for (const QString& path : paths)
-        identities << FileIdentity::keyOf(path);
-
-    std::mutex mutex;
-    std::condition_variable changed;
-    std::vector<QByteArray> output(static_cast<size_t>(count));
-    std::vector<bool> done(static_cast<size_t>(count), false);
-    qsizetype next = 0;
-    qsizetype printed = 0;
-
-    auto worker = [&] {
-        std::unique_lock lock(mutex);
-        while (true) {
-            changed.wait(lock, [&] { return next >= count || next < printed + kWindow; });
-            if (next >= count)
-                return;
-            const qsizetype index = next++;
-            // An earlier input naming the same file is finished first.
-            changed.wait(lock, [&] {
-                for (qsizetype i = index - 1; i >= printed; --i) {
-                    if (!done[static_cast<size_t>(i)] && identities[i] == identities[index])
-                        return false;
-                }
-                return true;
-            });
-            lock.unlock();
-            QByteArray text;
-            {
-                OutputCapture capture;
-                const bool fileDone = cleanFile(paths[index]);
-                text = capture.take();
-                lock.lock();
-                allDone = fileDone && allDone;
-                lock.unlock();
-            }
-            lock.lock();
-            output[static_cast<size_t>(index)] = std::move(text);
-            done[static_cast<size_t>(index)] = true;
-            changed.notify_all();
-        }
-    };
-    std::vector<std::thread> pool;
-    for (int i = 0; i < std::min<qsizetype>(threads, count); ++i)
-        pool.emplace_back(worker);
-    {
-        std::unique_lock lock(mutex);
-        while (printed < count) {
-            changed.wait(lock, [&] { return done[static_cast<size_t>(printed)]; });
-            const QByteArray text = std::exchange(output[static_cast<size_t>(printed)], QByteArray());
-            ++printed;
-            changed.notify_all();
-            lock.unlock();
-            OutputCapture::write(text);
-            lock.lock();
-        }
-    }
-    for (std::thread& thread : pool)
-        thread.join();
-    return allDone;
+    const bool sequential = threads <= 1 || paths.size() <= 1;
+    Printer printer(!sequential);
+    CleaningRunner::Options options;
+    options.info = m_info;
+    options.runDate = m_runDate;
+    options.backup = m_backup ? CleaningRunner::BackupStyle::Beside : CleaningRunner::BackupStyle::None;
+    options.digestKinds = digestKinds();
+    options.threads = sequential ? 1 : threads;
+    CleaningRunner runner(std::move(options), &printer);
+    runner.run(paths);
+    return printer.allDone();
 }

@@ -16,8 +16,9 @@ public:
     CleanMode(bool backup, CleaningInfo info, QDateTime runDate);
 
     // Prints "<path>:" and the outcome of cleaning the file at `path`.
-    // False when the input could not be read or its clean failed with an
-    // error; "No change." for a file with nothing to clean is no failure.
+    // False when the input could not be read, its backup could not be made
+    // or its clean failed with an error; "No change." for a file with
+    // nothing to clean is no failure.
     bool cleanFile(const QString& path) const;
     // cleanFile() for each path, several files at a time (the disk's flushes
     // and the digests of one overlap the work on others); the output is the
@@ -28,8 +29,6 @@ public:
 
     // The first of P.backup, P.1.backup, P.2.backup, ... where nothing exists.
     static QString backupPathFor(const QString& path);
-    // Copies the file to backupPathFor(path); failures are silent.
-    static void makeBackup(const QString& path);
 
     // The title and the MD5, SHA1 and SHA256 lines; a digest that could not
     // be computed leaves its label with nothing after it.

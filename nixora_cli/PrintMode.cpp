@@ -1,6 +1,6 @@
 #include "PrintMode.h"
 
-#include "InputAccess.h"
+#include "engine/InputAccess.h"
 #include "StandardOutput.h"
 #include "diagnostics/ControlCharacters.h"
 #include "handlers/MetaFileFactory.h"

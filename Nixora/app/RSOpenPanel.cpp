@@ -1,36 +1,10 @@
 #include "app/RSOpenPanel.h"
 
+#include "engine/FileIntake.h"
+
 #include <QCheckBox>
-#include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
-#include <QQueue>
-#include <QSet>
-
-#include <dirent.h>
-
-namespace {
-
-// QDir answers an empty list for an unreadable folder; the walk must tell
-// that apart from an empty one.
-bool canList(const QString& folder)
-{
-    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
-    if (!dir)
-        return false;
-    ::closedir(dir);
-    return true;
-}
-
-std::optional<QFileInfoList> list(const QString& folder)
-{
-    if (!canList(folder))
-        return std::nullopt;
-    return QDir(folder).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                                      QDir::Name);
-}
-
-} // namespace
 
 RSOpenPanel::RSOpenPanel(QWidget* parent)
     : QFileDialog(parent)
@@ -61,35 +35,14 @@ void RSOpenPanel::setAddFilesRecursively(bool on)
 
 std::optional<QList<QUrl>> RSOpenPanel::contents(const QString& folder, bool recursive)
 {
+    if (!QFileInfo(folder).isDir())
+        return std::nullopt;
+    const FileIntake::Result intake = FileIntake::take(
+        {folder}, recursive ? FileIntake::Folders::Walk : FileIntake::Folders::Entries);
+    if (!intake.unreadable.isEmpty())
+        return std::nullopt;
     QList<QUrl> result;
-    if (!recursive) {
-        const auto entries = list(folder);
-        if (!entries)
-            return std::nullopt;
-        for (const QFileInfo& entry : *entries)
-            result.append(QUrl::fromLocalFile(entry.absoluteFilePath()));
-        return result;
-    }
-
-    QQueue<QString> work;
-    QSet<QString> seen;
-    work.enqueue(folder);
-    seen.insert(QFileInfo(folder).canonicalFilePath());
-    while (!work.isEmpty()) {
-        const auto entries = list(work.dequeue());
-        if (!entries)
-            return std::nullopt;
-        for (const QFileInfo& entry : *entries) {
-            if (entry.isDir()) {
-                // A link back up the tree would otherwise make the walk endless.
-                if (!seen.contains(entry.canonicalFilePath())) {
-                    seen.insert(entry.canonicalFilePath());
-                    work.enqueue(entry.absoluteFilePath());
-                }
-                continue;
-            }
-            result.append(QUrl::fromLocalFile(entry.absoluteFilePath()));
-        }
-    }
+    for (const QString& path : intake.found)
+        result.append(QUrl::fromLocalFile(path));
     return result;
 }

@@ -22,9 +22,8 @@ public:
     QCheckBox* recursiveCheckBox() const { return m_recursive; }
 
     // The folder's entries (files and subfolders alike), or with `recursive`
-    // every non-folder entry below it, walked breadth first; hidden entries
-    // included. None when any listing fails. A folder reached twice (through
-    // a link) is walked once.
+    // every file below it, as FileIntake finds them (hidden entries included,
+    // links inside the folder left out). None when any listing fails.
     static std::optional<QList<QUrl>> contents(const QString& folder, bool recursive);
 
 private:

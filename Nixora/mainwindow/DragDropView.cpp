@@ -8,14 +8,12 @@
 #include "controls/RoundedButton.h"
 #include "controls/SvgImageView.h"
 #include "diagnostics/Logger.h"
-#include "engine/Settings.h"
-#include "handlers/CleanableTypes.h"
+#include "engine/FileIntake.h"
 #include "mainwindow/DragDropViewDelegate.h"
 #include "mainwindow/MainIconStack.h"
 #include "mainwindow/SupportContact.h"
 
 #include <QDesktopServices>
-#include <QDir>
 #include <QDragEnterEvent>
 #include <QFileInfo>
 #include <QFontMetrics>
@@ -41,13 +39,6 @@ constexpr int titleTop = 176;
 constexpr int ringGap = 18;
 constexpr int statusWidth = 300;
 constexpr qreal cornerRadius = 6.0;
-
-// A dropped link to a folder is walked like the folder; links found inside
-// folders are never followed (see expandFolders), so the walk always ends.
-bool isDirectory(const QUrl& url)
-{
-    return QFileInfo(url.toLocalFile()).isDir();
-}
 
 QString bracketList(const QList<QUrl>& urls)
 {
@@ -280,59 +271,6 @@ void DragDropView::restoreStatus()
     setStatus(false, defaultTitle(), defaultStatus());
 }
 
-QList<QUrl> DragDropView::expandFolders(const QList<QUrl>& urls, bool allowDragDrop)
-{
-    QList<QUrl> result;
-    if (!allowDragDrop) {
-        for (const QUrl& url : urls) {
-            if (!QFileInfo(url.toLocalFile()).isDir())
-                result << url;
-        }
-        return result;
-    }
-    // Entries of walked folders never reach the extension test below: only
-    // dropped items that are no folders do.
-    QList<QUrl> work = urls;
-    while (!work.isEmpty()) {
-        const QUrl url = work.takeFirst();
-        if (isDirectory(url)) {
-            const QDir folder(url.toLocalFile());
-            const QFileInfoList entries = folder.entryInfoList(
-                QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-            for (const QFileInfo& entry : entries) {
-                const QUrl entryUrl = QUrl::fromLocalFile(entry.absoluteFilePath());
-                // A link to a folder is not walked: it could lead back up the tree.
-                if (entry.isDir() && !entry.isSymLink())
-                    work << entryUrl;
-                else
-                    result << entryUrl;
-            }
-            continue;
-        }
-        const QString suffix = QFileInfo(url.toLocalFile()).suffix().toLower();
-        if (suffix == QLatin1String("app") || suffix == QLatin1String("bundle") || suffix == QLatin1String("appex"))
-            continue;
-        result << url;
-    }
-    return result;
-}
-
-QList<QUrl> DragDropView::expandFolders(const QList<QUrl>& urls) const
-{
-    return expandFolders(urls, Settings::shared().allowDragDrop);
-}
-
-QList<QUrl> DragDropView::filterSupportedFiles(const QList<QUrl>& urls)
-{
-    QList<QUrl> result;
-    for (const QUrl& url : urls) {
-        const QFileInfo info(url.toLocalFile());
-        if (CleanableTypes::accepts(info.fileName()) && !info.isDir())
-            result << url;
-    }
-    return result;
-}
-
 std::optional<QList<QUrl>> DragDropView::fileUrls(const QMimeData* mimeData)
 {
     if (!mimeData || !mimeData->hasUrls())
@@ -386,44 +324,30 @@ void DragDropView::draggingExited()
 
 bool DragDropView::performDragOperation(const QMimeData* mimeData)
 {
-    const QList<QUrl> expanded = expandFolders(fileUrls(mimeData).value_or(QList<QUrl>()));
-    const QList<QUrl> accepted = filterSupportedFiles(expanded);
-    if (!accepted.isEmpty() && m_delegate) {
-        const int n = m_delegate->performDragOpertaionForFiles(accepted, true);
-        setStatus(true, readyTitle(n), QString());
-        return true;
-    }
-    setFrameImage(false);
-    if (m_delegate) {
-        const int n = m_delegate->resetPendingFiles();
-        if (n > 0) {
-            setStatus(true, readyTitle(n), QString());
-            return false;
-        }
-    }
-    m_iconStack->setState(MainIconStackState::Inactive);
-    if (expanded.isEmpty()) {
-        setStatus(false, defaultTitle(), defaultStatus());
-    } else {
-        setStatus(false, defaultTitle(), unsupportedFilesStatus(static_cast<int>(expanded.size())));
-        logger().info(
-            QStringLiteral("Files ") + bracketList(expanded)
-            + QStringLiteral(" are not supported at this time. If you have any questions please contact our support "
-                             "team at ")
-            + SupportContact::address());
-        m_delayTimer.start();
-    }
-    return false;
+    return takeFiles(fileUrls(mimeData).value_or(QList<QUrl>()), true);
 }
 
 bool DragDropView::openFiles(const QList<QUrl>& files)
 {
-    const QList<QUrl> accepted = filterSupportedFiles(expandFolders(files));
+    return takeFiles(files, false);
+}
+
+bool DragDropView::takeFiles(const QList<QUrl>& urls, bool dropped)
+{
+    QStringList paths;
+    for (const QUrl& url : urls)
+        paths << url.toLocalFile();
+    const FileIntake::Result intake = FileIntake::takeForMainWindow(paths);
+    QList<QUrl> accepted;
+    for (const QString& path : intake.accepted)
+        accepted << QUrl::fromLocalFile(path);
     if (!accepted.isEmpty() && m_delegate) {
         const int n = m_delegate->performDragOpertaionForFiles(accepted, true);
         setStatus(true, readyTitle(n), QString());
         return true;
     }
+    if (dropped)
+        setFrameImage(false);
     if (m_delegate) {
         const int n = m_delegate->resetPendingFiles();
         if (n > 0) {
@@ -431,7 +355,23 @@ bool DragDropView::openFiles(const QList<QUrl>& files)
             return false;
         }
     }
-    setStatus(false, defaultTitle(), defaultStatus());
+    // Files from outside get their message from the controller.
+    if (!dropped || intake.found.isEmpty()) {
+        if (dropped)
+            m_iconStack->setState(MainIconStackState::Inactive);
+        setStatus(false, defaultTitle(), defaultStatus());
+        return false;
+    }
+    m_iconStack->setState(MainIconStackState::Inactive);
+    QList<QUrl> found;
+    for (const QString& path : intake.found)
+        found << QUrl::fromLocalFile(path);
+    setStatus(false, defaultTitle(), unsupportedFilesStatus(static_cast<int>(found.size())));
+    logger().info(QStringLiteral("Files ") + bracketList(found)
+                  + QStringLiteral(" are not supported at this time. If you have any questions please contact our "
+                                   "support team at ")
+                  + SupportContact::address());
+    m_delayTimer.start();
     return false;
 }
 

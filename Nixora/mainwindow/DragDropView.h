@@ -18,8 +18,8 @@ class QMimeData;
 class RoundedButton;
 class SvgImageView;
 
-// The main window's drop area. Turns dropped files and folders into the list
-// of files the image writer can handle and passes it to its delegate; shows
+// The main window's drop area. Hands the files FileIntake takes from a drop
+// (or from outside the window) to its delegate; shows
 // the application's state through a title, a status line, the icon stack and
 // the progress ring. Cleans nothing itself. Main thread only.
 //
@@ -57,12 +57,6 @@ public:
     QString status() const { return m_status; }
     bool isReadyToWipe() const { return m_readyToWipe; }
 
-    // Folders are walked breadth first when `allowDragDrop` is on (items
-    // named *.app, *.bundle, *.appex at the top level are skipped) and
-    // dropped when it is off.
-    static QList<QUrl> expandFolders(const QList<QUrl>& urls, bool allowDragDrop);
-    QList<QUrl> expandFolders(const QList<QUrl>& urls) const;
-    static QList<QUrl> filterSupportedFiles(const QList<QUrl>& urls);
     // The local files of a drag, or none when anything in it is not a local file.
     static std::optional<QList<QUrl>> fileUrls(const QMimeData* mimeData);
 
@@ -108,6 +102,9 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    // What a drop and files from outside share: FileIntake decides which
+    // files count, the delegate gets them, the view shows the outcome.
+    bool takeFiles(const QList<QUrl>& urls, bool dropped);
     void setFrameImage(bool dragging);
     void setLayerHighlighted(bool highlighted);
     void applyStatusPalette();

@@ -145,8 +145,6 @@ SettingsDetailViewController::SettingsDetailViewController(QWidget* parent)
     layout->addWidget(tabView);
 
     connectActions();
-    // No setting stores it: the box starts on when backups have a folder.
-    createBackupFileCheckbox->setChecked(Settings::shared().backupURL().has_value());
     allowAppIconCheckbox->setChecked(Settings::shared().allowAppIcon);
     reloadControls();
 }
@@ -430,6 +428,8 @@ void SettingsDetailViewController::reloadControls()
 
     const QString backupPath = settings.backupURL().value_or(QString());
     customBackupPathTextField->setText(backupPath);
+    // Backups are made exactly when a backup folder is set.
+    createBackupFileCheckbox->setChecked(!backupPath.isEmpty());
     saveFilesToCustomBackupPath->setChecked(settings.useCustomBackupFolder);
     saveFilesToCustomBackupPathRevealFinder->setEnabled(!backupPath.isEmpty() && settings.useCustomBackupFolder);
     selectCustomBackupFolder->setEnabled(true);
@@ -628,13 +628,21 @@ void SettingsDetailViewController::saveToCustomBackupPathChecked()
 void SettingsDetailViewController::createBackupFileChecked()
 {
     Settings& settings = Settings::shared();
-    // Unticking needs no folder, so only ticking asks for one.
-    if (!settings.backupURL() && isOn(createBackupFileCheckbox)) {
-        const std::optional<bool> chosen = chooseFolder(false);
-        if (chosen && !*chosen)
-            return;
-        if (!chosen)
-            createBackupFileCheckbox->setChecked(false);
+    if (isOn(createBackupFileCheckbox)) {
+        if (!settings.backupURL()) {
+            const std::optional<bool> chosen = chooseFolder(false);
+            if (chosen && !*chosen)
+                return;
+        }
+    } else if (settings.backupURL()) {
+        // A set backup folder is what makes backups, so stopping them forgets it.
+        if (WindowPrompts::confirm(window(), QStringLiteral("Stop Keeping Backups"),
+                                   QStringLiteral("Originals will no longer be copied before they are cleaned. "
+                                                  "Backups made so far stay in their folder."),
+                                   QStringLiteral("Stop Backups"))) {
+            settings.setBackupURL(std::nullopt);
+            customBackupPathTextField->clear();
+        }
     }
     settings.save();
     reloadControls();

@@ -2,16 +2,9 @@
 
 #include "diagnostics/Logger.h"
 #include "engine/Settings.h"
-#include "handlers/MetaFileFactory.h"
-#include "model/DateConverterTool.h"
 #include "model/MetaFile.h"
-#include "platform/FileIdentity.h"
 
 #include <QDateTime>
-#include <QFile>
-#include <QFileInfo>
-
-#include <future>
 
 namespace {
 
@@ -19,53 +12,6 @@ const Logger& logger()
 {
     static const Logger instance(QStringLiteral("CleaningQueue"));
     return instance;
-}
-
-int countProperties(const MetaFile& file)
-{
-    int count = 0;
-    for (const auto& property : file.properties())
-        count += property->childCount();
-    return count;
-}
-
-// `name` with "-n" before its extension for n > 1.
-QString numberedName(const QString& name, int n)
-{
-    if (n <= 1)
-        return name;
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    const QString suffix = QLatin1Char('-') + QString::number(n);
-    return dot < 0 ? name + suffix : name.left(dot) + suffix + name.mid(dot);
-}
-
-constexpr int maxNameAttempts = 1000;
-
-// Copies `source` into `folder` under `name`, or a numbered variant of it when
-// another input of the run already took that name.
-std::optional<QString> copyAside(const QString& source, const QString& folder, const QString& name)
-{
-    for (int n = 1; n <= maxNameAttempts; ++n) {
-        const QString target = folder + QLatin1Char('/') + numberedName(name, n);
-        if (QFileInfo::exists(target) || QFileInfo(target).isSymLink())
-            continue;
-        if (QFile::copy(source, target))
-            return target;
-        return std::nullopt;
-    }
-    return std::nullopt;
-}
-
-// Moves the copy into the backup folder without replacing an existing backup.
-void moveIntoBackupFolder(const QString& copy, const QString& folder, const QString& name)
-{
-    for (int n = 1; n <= maxNameAttempts; ++n) {
-        const QString target = folder + QLatin1Char('/') + numberedName(name, n);
-        if (QFileInfo::exists(target) || QFileInfo(target).isSymLink())
-            continue;
-        QFile::rename(copy, target);
-        return;
-    }
 }
 
 } // namespace
@@ -78,7 +24,8 @@ CleaningQueue::CleaningQueue(CleaningQueueDelegate* delegate)
     m_backupUrl = settings.backupURL();
     if (m_useCustomOutputFolder)
         m_outputFolderUrl = settings.outputFolderURL();
-    m_logInfo = std::make_shared<LogInfo>(QDateTime::currentDateTime(), 0, 0, settings.filesWipedOverTime, m_backupUrl,
+    // The backup folder is named in the log once a backup went there.
+    m_logInfo = std::make_shared<LogInfo>(QDateTime::currentDateTime(), 0, 0, settings.filesWipedOverTime, std::nullopt,
                                           m_useCustomOutputFolder ? m_outputFolderUrl : std::nullopt);
 }
 
@@ -144,7 +91,6 @@ void CleaningQueue::waitUntilFinished()
 void CleaningQueue::threadFunc()
 {
     logger().info(QStringLiteral("-> Clear EXIF Data queue started."));
-    const QDateTime runDate = m_logInfo->date();
     m_logInfo->addLog(false, QString(), QString(), QStringLiteral("Clear EXIF Data queue started."), false, false,
                       std::nullopt, 0, 0);
     if (m_delegate)
@@ -157,106 +103,79 @@ void CleaningQueue::threadFunc()
         m_logInfo->addLog(false, QString(), QString(), text, false, false, std::nullopt, 0, 0);
     }
 
-    const std::optional<QString>& temporaryFolder = m_info.temporaryDirectory;
-    int cleaned = 0;
-    int unchanged = 0;
-
-    // The next file is made (read, parsed, digested) on a second thread
-    // while the current one is cleaned; one file object per thread.
-    const auto make = [this](const QString& url) {
-        return m_fileFactory ? m_fileFactory(url) : MetaFileFactory::create(url);
-    };
-    const auto takeUrl = [this]() -> std::optional<QString> {
-        std::lock_guard lock(m_lock);
-        if (m_list.isEmpty())
-            return std::nullopt;
-        return m_list.takeFirst();
-    };
-    std::optional<QString> nextUrl;
-    std::future<std::unique_ptr<MetaFile>> nextFile;
-
-    while (!m_cancelled) {
-        // Made outside the lock: loading a file can take a while, and the
-        // main thread must be able to append meanwhile.
-        std::unique_ptr<MetaFile> file;
-        if (nextUrl) {
-            file = nextFile.valid() ? nextFile.get() : make(*nextUrl);
-            nextUrl.reset();
-        } else if (const std::optional<QString> url = takeUrl()) {
-            file = make(*url);
-        } else {
-            break;
-        }
-        if (!file)
-            continue;
-        nextUrl = takeUrl();
-        // The same file again must be read after this cleaning, not before.
-        if (nextUrl && FileIdentity::keyOf(*nextUrl) != FileIdentity::keyOf(file->fileUrl()))
-            nextFile = std::async(std::launch::async, make, *nextUrl);
-
-        if (m_delegate)
-            m_delegate->cleaningQueueWillClean(*this, *file, cleaned + unchanged, total());
-
-        const QString backupName = DateConverterTool::shared().datedFileName(QFileInfo(file->fileUrl()).fileName(),
-                                                                             runDate);
-        std::optional<QString> temporaryBackup;
-        if (m_backupUrl && temporaryFolder)
-            temporaryBackup = copyAside(file->fileUrl(), *temporaryFolder, backupName);
-
-        std::optional<QString> outputName;
-        if (m_useCustomOutputFolder && m_outputFolderUrl)
-            outputName = file->outputFileName(m_outputFolderUrl, runDate);
-
-        const int before = countProperties(*file);
-        const bool rewritten = file->clearProperties(m_info, m_outputFolderUrl, runDate);
-
-        // Taken before load(), which a handler may use to start afresh.
-        const QStringList clearedKeys = rewritten ? file->lastClearedKeys() : QStringList();
-        const QString keys = clearedKeys.join(QLatin1Char(','));
-        const bool isCleaned = rewritten && !clearedKeys.isEmpty();
-        int after = before;
-        if (rewritten) {
-            logger().info(QStringLiteral("-> ") + file->fileUrl() + QStringLiteral(": Cleared ") + keys);
-            file->load();
-            after = countProperties(*file);
-        }
-
-        if (isCleaned) {
-            if (m_backupUrl && temporaryBackup)
-                moveIntoBackupFolder(*temporaryBackup, *m_backupUrl, backupName);
-            m_logInfo->addLog(true, file->fileUrl(), file->typeDescription(), keys, true, true, outputName, before,
-                              after);
-            ++cleaned;
-            file->setStatus(QStringLiteral("Cleaned"));
-        } else {
-            m_logInfo->addLog(true, file->fileUrl(), file->typeDescription(), QString(), true, false, outputName,
-                              before, after);
-            ++unchanged;
-            file->setStatus(QStringLiteral("No change"));
-        }
-        if (m_delegate)
-            m_delegate->cleaningQueueDidClean(*this, *file, isCleaned, cleaned + unchanged, total());
+    CleaningRunner::Options options;
+    options.info = m_info;
+    options.runDate = m_logInfo->date();
+    options.outputFolder = m_outputFolderUrl;
+    options.outputNames = m_useCustomOutputFolder;
+    if (m_backupUrl) {
+        options.backup = CleaningRunner::BackupStyle::Folder;
+        options.backupFolder = m_backupUrl;
     }
-
-    if (nextUrl) {
-        if (nextFile.valid())
-            nextFile.wait();
-        std::lock_guard lock(m_lock);
-        m_list.prepend(*nextUrl);
-    }
+    options.countProperties = true;
+    CleaningRunner runner(std::move(options), this);
+    if (m_fileFactory)
+        runner.setFileFactory(m_fileFactory);
+    m_cleaned = 0;
+    m_unchanged = 0;
+    runner.run(
+        [this]() -> std::optional<QString> {
+            std::lock_guard lock(m_lock);
+            if (m_list.isEmpty())
+                return std::nullopt;
+            return m_list.takeFirst();
+        },
+        &m_cancelled);
+    // The log names a backup folder only when something went there.
+    if (runner.backupsMade() > 0)
+        m_logInfo->setBackupLocation(m_backupUrl);
 
     const int runTotal = total();
-    logger().info(QStringLiteral("-> Cleaned: ") + QString::number(cleaned) + QStringLiteral(" file(s) | No changes: ")
-                  + QString::number(unchanged) + QStringLiteral(" file(s) | Total: ") + QString::number(runTotal)
-                  + QStringLiteral(" file(s)."));
+    logger().info(QStringLiteral("-> Cleaned: ") + QString::number(m_cleaned)
+                  + QStringLiteral(" file(s) | No changes: ") + QString::number(m_unchanged)
+                  + QStringLiteral(" file(s) | Total: ") + QString::number(runTotal) + QStringLiteral(" file(s)."));
     logger().info(QStringLiteral("-> Clear EXIF Data queue finished."));
     m_logInfo->addLog(false, QString(), QString(), QStringLiteral("-> Clear EXIF Data queue finished."), false, false,
                       std::nullopt, 0, 0);
     m_logInfo->save(m_activityLogsFolder, m_numberOfLogs);
 
     if (m_delegate)
-        m_delegate->cleaningQueueDidStop(*this, cleaned, unchanged, runTotal, m_cancelled);
+        m_delegate->cleaningQueueDidStop(*this, m_cleaned, m_unchanged, runTotal, m_cancelled);
 
     std::lock_guard lock(m_lock);
     m_total = 0;
+}
+
+void CleaningQueue::runnerDidClean(CleaningRunner&, CleaningOutcome& outcome)
+{
+    if (!outcome.file)
+        return;
+    MetaFile& file = *outcome.file;
+    if (m_delegate)
+        m_delegate->cleaningQueueWillClean(*this, file, m_cleaned + m_unchanged, total());
+
+    const QString keys = outcome.clearedKeys.join(QLatin1Char(','));
+    if (outcome.rewritten)
+        logger().info(QStringLiteral("-> ") + file.fileUrl() + QStringLiteral(": Cleared ") + keys);
+    const bool isCleaned = outcome.cleaned();
+    if (isCleaned) {
+        m_logInfo->addLog(true, file.fileUrl(), file.typeDescription(), keys, true, true, outcome.outputName,
+                          outcome.before, outcome.after);
+        ++m_cleaned;
+        file.setStatus(QStringLiteral("Cleaned"));
+    } else if (outcome.failure) {
+        const QString reason = QStringLiteral("Not cleaned: ") + *outcome.failure;
+        logger().error(QStringLiteral("-> ") + file.fileUrl() + QStringLiteral(": ") + reason);
+        m_logInfo->addLog(true, file.fileUrl(), file.typeDescription(), reason, true, false, outcome.outputName,
+                          outcome.before, outcome.after);
+        ++m_unchanged;
+        file.setStatus(QStringLiteral("Not cleaned"));
+    } else {
+        m_logInfo->addLog(true, file.fileUrl(), file.typeDescription(), QString(), true, false, outcome.outputName,
+                          outcome.before, outcome.after);
+        ++m_unchanged;
+        file.setStatus(QStringLiteral("No change"));
+    }
+    if (m_delegate)
+        m_delegate->cleaningQueueDidClean(*this, file, isCleaned, m_cleaned + m_unchanged, total());
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/CleaningQueueDelegate.h"
+#include "engine/CleaningRunner.h"
 #include "engine/LogInfo.h"
 #include "model/CleaningInfo.h"
 
@@ -16,12 +17,14 @@
 
 class MetaFile;
 
-// Cleans a list of files on a worker thread of its own and records the run in
-// a LogInfo. Files appended while the run goes on join the same run. Owned
+// Cleans a list of files and records the run in a LogInfo. A thread of its
+// own runs a CleaningRunner (files cleaned on its workers, reported in list
+// order) and makes every delegate callback. Files appended while the run goes
+// on join the same run. Owned
 // by the caller; when it is held by a shared_ptr the running thread keeps it
 // alive, otherwise the destructor waits for the run to end. The delegate is
 // not owned and must outlive the run.
-class CleaningQueue : public std::enable_shared_from_this<CleaningQueue>
+class CleaningQueue : public std::enable_shared_from_this<CleaningQueue>, private CleaningRunnerDelegate
 {
 public:
     using FileFactory = std::function<std::unique_ptr<MetaFile>(const QString& path)>;
@@ -58,6 +61,7 @@ public:
 
 private:
     void threadFunc();
+    void runnerDidClean(CleaningRunner& runner, CleaningOutcome& outcome) override;
 
     QStringList m_list;
     std::thread m_thread;
@@ -75,4 +79,7 @@ private:
     CleaningInfo m_info;
     std::optional<QString> m_activityLogsFolder;
     int m_numberOfLogs = 0;
+    // Counts of the current run, kept on its thread.
+    int m_cleaned = 0;
+    int m_unchanged = 0;
 };

@@ -123,6 +123,12 @@ std::optional<QString> LogInfo::backupLocation() const
     return m_backupLocation;
 }
 
+void LogInfo::setBackupLocation(const std::optional<QString>& location)
+{
+    std::lock_guard lock(m_queue);
+    m_backupLocation = location;
+}
+
 QList<LogInfoRow> LogInfo::logs() const
 {
     std::lock_guard lock(m_queue);

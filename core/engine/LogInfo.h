@@ -38,6 +38,7 @@ public:
     qint64 totalFilesWipedOverTime() const;
     std::optional<QString> customOutputLocation() const;
     std::optional<QString> backupLocation() const;
+    void setBackupLocation(const std::optional<QString>& location);
     QList<LogInfoRow> logs() const;
     std::optional<QString> url() const;
 

@@ -18,6 +18,7 @@ public:
         Rename, // putting it in place
         Resolve, // between looking a name up and opening what it leads to
         Replace, // between checking that a name still leads to the input and replacing it
+        Copy, // copying an original aside as its backup
     };
 
     // The next calls at `point` fail with `errorNumber` after `skip` calls

@@ -42,12 +42,13 @@ int TemporaryFileSweeper::sweep(const QString& folder, int folderFd)
 {
     static std::mutex mutex;
     static QSet<QString> swept;
-    {
-        std::lock_guard lock(mutex);
-        if (swept.contains(folder))
-            return 0;
-        swept.insert(folder);
-    }
+    // Held for the whole sweep: another thread of this process must not make
+    // its temporary there before the sweep is over, or the sweep could take
+    // it for stale before that thread holds it.
+    std::lock_guard lock(mutex);
+    if (swept.contains(folder))
+        return 0;
+    swept.insert(folder);
     return folderFd >= 0 ? sweepNow(folderFd) : sweepNow(folder);
 }
 

@@ -4,11 +4,18 @@
 #include "diagnostics/OutputCapture.h"
 #include "handlers/MetaFileFactory.h"
 #include "model/MetaFile.h"
+#include "platform/FaultInjection.h"
 
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <functional>
 
 #include <unistd.h>
 
@@ -70,6 +77,56 @@ TEST(CleanModeTest, ManyThreadsPrintWhatOneThreadPrints)
     EXPECT_GE(one.count(QStringLiteral("Cleaned.")), 2);
     EXPECT_EQ(one.count(QStringLiteral("<dir>/Canon_40D.jpg:")), 3);
     EXPECT_EQ(outputOf(4), one);
+}
+
+// Standard error of the calling process while `work` runs.
+QByteArray standardErrorOf(const std::function<void()>& work)
+{
+    QTemporaryFile file;
+    if (!file.open())
+        return {};
+    std::fflush(stderr);
+    const int saved = ::dup(2);
+    ::dup2(file.handle(), 2);
+    work();
+    std::fflush(stderr);
+    ::dup2(saved, 2);
+    ::close(saved);
+    file.seek(0);
+    return file.readAll();
+}
+
+// -b asks for a backup: without one the file is not cleaned, the run says
+// why and fails; a file that cleans gets its backup first.
+TEST(CleanModeTest, NoCleanWithoutTheBackupAskedFor)
+{
+    QTemporaryDir dir;
+    const QString first = testsupport::copyData(QStringLiteral("images/Canon_40D.jpg"), dir.path());
+    const QString second = testsupport::copyData(QStringLiteral("images/gps.webp"), dir.path());
+    const QByteArray original = testsupport::readAll(first);
+    const QByteArray secondOriginal = testsupport::readAll(second);
+    const CleanMode mode(true, CleaningInfo({}, true, true, true, true), QDateTime::currentDateTime());
+
+    bool done = true;
+    QByteArray out;
+    FaultInjection::arm(FaultInjection::Point::Copy, EIO, 0, 1);
+    const QByteArray err = standardErrorOf([&] {
+        OutputCapture capture;
+        done = mode.cleanFiles({first, second}, 1);
+        out = capture.take();
+    });
+    FaultInjection::disarm();
+
+    EXPECT_FALSE(done);
+    EXPECT_EQ(testsupport::readAll(first), original);
+    EXPECT_FALSE(QFileInfo::exists(first + QStringLiteral(".backup")));
+    EXPECT_TRUE(out.startsWith((first + QStringLiteral(":\nNo change.\n") + second + QStringLiteral(":\n")).toUtf8()))
+        << out.toStdString();
+    EXPECT_EQ(QString::fromUtf8(err),
+              QStringLiteral("nixora-cli: ") + first + QStringLiteral(": not cleaned, the backup could not be made: ")
+                  + QString::fromLocal8Bit(std::strerror(EIO)) + QLatin1Char('\n'));
+    EXPECT_NE(testsupport::readAll(second), secondOriginal);
+    EXPECT_EQ(testsupport::readAll(second + QStringLiteral(".backup")), secondOriginal);
 }
 
 TEST(CleanModeTest, BackupPathCountsPastEverythingThatExists)

@@ -192,59 +192,19 @@ private slots:
         QVERIFY(!view.isRestorationPending());
     }
 
-    void expandFolders_data()
+    // A dropped folder (here through a link to it) brings the images below
+    // it; a link inside it, back up the tree, is not followed.
+    void droppedFolderBringsItsImages()
     {
-        QTest::addColumn<bool>("allowDragDrop");
-        QTest::addColumn<QStringList>("dropped");
-        QTest::addColumn<QStringList>("expanded");
-        QTest::addColumn<QStringList>("accepted");
-        const QStringList dropped{QStringLiteral("top"), QStringLiteral("a.jpg"), QStringLiteral("Tool.app")};
-        // Breadth first in order of discovery; .app is skipped only among the dropped items.
-        QTest::newRow("walk") << true << dropped << QStringList{QStringLiteral("top/loop"),
-                                                                QStringLiteral("top/one.png"),
-                                                                QStringLiteral("top/readme.md"),
-                                                                QStringLiteral("a.jpg"),
-                                                                QStringLiteral("top/inner/Helper.app"),
-                                                                QStringLiteral("top/inner/two.heic")}
-                              << QStringList{QStringLiteral("top/one.png"), QStringLiteral("a.jpg"),
-                                             QStringLiteral("top/inner/two.heic")};
-        QTest::newRow("folders discarded")
-            << false << dropped << QStringList{QStringLiteral("a.jpg"), QStringLiteral("Tool.app")}
-            << QStringList{QStringLiteral("a.jpg")};
-        // A dropped link to a folder is walked; a link inside it back up the tree is not.
-        QTest::newRow("links") << true << QStringList{QStringLiteral("link-to-top")}
-                               << QStringList{QStringLiteral("link-to-top/loop"), QStringLiteral("link-to-top/one.png"),
-                                              QStringLiteral("link-to-top/readme.md"),
-                                              QStringLiteral("link-to-top/inner/Helper.app"),
-                                              QStringLiteral("link-to-top/inner/two.heic")}
-                               << QStringList{QStringLiteral("link-to-top/one.png"),
-                                              QStringLiteral("link-to-top/inner/two.heic")};
-        // Documents the core cleans come in; plain text and legacy formats do not.
-        QTest::newRow("documents") << false << QStringList{QStringLiteral("paper.pdf"), QStringLiteral("Report.DOCX"),
-                                                           QStringLiteral("sheet.ods"), QStringLiteral("letter.rtf"),
-                                                           QStringLiteral("notes.txt"), QStringLiteral("old.doc")}
-                                   << QStringList{QStringLiteral("paper.pdf"), QStringLiteral("Report.DOCX"),
-                                                  QStringLiteral("sheet.ods"), QStringLiteral("letter.rtf"),
-                                                  QStringLiteral("notes.txt"), QStringLiteral("old.doc")}
-                                   << QStringList{QStringLiteral("paper.pdf"), QStringLiteral("Report.DOCX"),
-                                                  QStringLiteral("sheet.ods"), QStringLiteral("letter.rtf")};
-        QTest::newRow("upper-case extension")
-            << true << QStringList{QStringLiteral("b.JPEG")} << QStringList{QStringLiteral("b.JPEG")}
-            << QStringList{QStringLiteral("b.JPEG")};
-    }
-
-    void expandFolders()
-    {
-        QFETCH(bool, allowDragDrop);
-        QFETCH(QStringList, dropped);
-        QFETCH(QStringList, expanded);
-        QFETCH(QStringList, accepted);
-        QList<QUrl> urls;
-        for (const QString& name : dropped)
-            urls << file(name);
-        const QList<QUrl> result = DragDropView::expandFolders(urls, allowDragDrop);
-        QCOMPARE(names(result, m_files.path()), expanded);
-        QCOMPARE(names(DragDropView::filterSupportedFiles(result), m_files.path()), accepted);
+        DragDropView view;
+        view.setAcceptDrops(true);
+        FakeDelegate delegate;
+        view.setDelegate(&delegate);
+        sendDrop(&view, {file(QStringLiteral("link-to-top"))});
+        QCOMPARE(delegate.handed.size(), 1);
+        QCOMPARE(names(delegate.handed.first(), m_files.path()),
+                 (QStringList{QStringLiteral("link-to-top/one.png"), QStringLiteral("link-to-top/inner/two.heic")}));
+        QCOMPARE(view.titleText()->text(), QStringLiteral("2 files ready to wipe"));
     }
 
     void resultSurvivesADragOver()

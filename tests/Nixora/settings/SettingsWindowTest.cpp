@@ -72,6 +72,7 @@ private slots:
     void removingASelectedEntryRemovesEveryCopy();
     void folderDialogsStoreOrKeepTheChoice();
     void forgettingFoldersKeepsTheBackupSwitch();
+    void backupBoxShowsAndStopsBackups();
     void revealOfAMissingFolderShowsError();
     void deleteAllLogsAsksFirst();
     void resetToDefaultsKeepsTheWipedCount();
@@ -340,6 +341,41 @@ void SettingsWindowTest::forgettingFoldersKeepsTheBackupSwitch()
     QVERIFY(d->customBackupPathTextField->text().isEmpty());
     QVERIFY(d->saveFilesToCustomBackupPath->isChecked() && s.useCustomBackupFolder);
     QVERIFY(!s.backupURL());
+}
+
+// Backups are made exactly while a backup folder is set: the box shows that
+// when a window opens, and unticking it (once confirmed) forgets the folder.
+void SettingsWindowTest::backupBoxShowsAndStopsBackups()
+{
+    Settings& s = Settings::shared();
+    const QString backup = m_home.path(QStringLiteral("backup3"));
+    QDir().mkpath(backup);
+    QVERIFY(s.setBackupURL(backup));
+    s.save();
+    m_window = std::make_unique<SettingsWindow>();
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    d = m_window->detail();
+    QVERIFY(d->createBackupFileCheckbox->isChecked());
+
+    // Cancelled: nothing changes, and the box says so.
+    click(d->createBackupFileCheckbox);
+    QCOMPARE(m_confirmed, QStringList{QStringLiteral("Stop Keeping Backups")});
+    QCOMPARE(s.backupURL(), backup);
+    QVERIFY(d->createBackupFileCheckbox->isChecked());
+
+    m_confirmAnswer = true;
+    click(d->createBackupFileCheckbox);
+    QVERIFY(!d->createBackupFileCheckbox->isChecked());
+    QVERIFY(d->customBackupPathTextField->text().isEmpty());
+    QVERIFY(!s.backupURL());
+    QVERIFY(!Settings(Settings::domain()).backupURL());
+    QVERIFY(QFileInfo(backup).isDir());
+
+    // The next window (and the next start) shows the box off.
+    m_window = std::make_unique<SettingsWindow>();
+    d = m_window->detail();
+    QVERIFY(!d->createBackupFileCheckbox->isChecked());
 }
 
 void SettingsWindowTest::revealOfAMissingFolderShowsError()

@@ -9,6 +9,7 @@
 #include "IsolatedUserFolders.h"
 #include "TestSupport.h"
 #include "handlers/MetaFileFactory.h"
+#include "platform/FaultInjection.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -18,6 +19,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -309,6 +312,68 @@ TEST_F(CleaningQueueTest, BackupsOutputNamesSwitchesAndTheSavedLog)
     EXPECT_EQ(QString::fromUtf8(readAll(saved)), log.text());
     EXPECT_EQ(added, QStringList{log.fileName()});
     EXPECT_NE(addedOn, QThread::currentThread());
+}
+
+// A backup that was asked for and cannot be made leaves its file as it was,
+// with a row that says why; the log names the backup folder only when a
+// backup went there, and without a backup folder nothing is copied anywhere.
+TEST_F(CleaningQueueTest, ABackupThatCannotBeMadeLeavesTheFileAlone)
+{
+    Settings& settings = Settings::shared();
+    const QString backup = path(QStringLiteral("backup"));
+    QDir().mkpath(backup);
+    const QString failing = makeFile(QStringLiteral("clean-1.jpg"), "1");
+    const QString kept = makeFile(QStringLiteral("clean-2.jpg"), "2");
+    const QString unchanged = makeFile(QStringLiteral("same.jpg"));
+    const auto runOver = [&](const QStringList& files) {
+        std::lock_guard lock(seenMutex);
+        seenGPS.clear();
+        auto queue = std::make_shared<CleaningQueue>();
+        queue->setFileFactory([](const QString& p) { return std::make_unique<FakeFile>(p); });
+        queue->append(files);
+        queue->start();
+        return queue;
+    };
+
+    ASSERT_TRUE(settings.setBackupURL(backup));
+    FaultInjection::arm(FaultInjection::Point::Copy, ENOSPC, 0, 1);
+    auto queue = runOver({failing});
+    queue->waitUntilFinished();
+    FaultInjection::disarm();
+    QList<LogInfoRow> rows = queue->logInfo().logs();
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows[1].filename, failing);
+    EXPECT_EQ(rows[1].log,
+              QStringLiteral("Not cleaned: the backup could not be made: ")
+                  + QString::fromLocal8Bit(std::strerror(ENOSPC)));
+    EXPECT_EQ(queue->logInfo().filesWiped(), 0);
+    EXPECT_TRUE(seenGPS.empty()); // never cleaned
+    EXPECT_EQ(readAll(failing), "1");
+    EXPECT_EQ(queue->logInfo().backupLocation(), std::nullopt);
+
+    queue = runOver({kept});
+    queue->waitUntilFinished();
+    rows = queue->logInfo().logs();
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows[1].log, QStringLiteral("Make,Model"));
+    EXPECT_EQ(QDir(backup).entryList(QDir::Files).size(), 1);
+    EXPECT_EQ(queue->logInfo().backupLocation(), backup);
+
+    // A backup folder, but nothing cleaned: no backup, and the log names no folder.
+    queue = runOver({unchanged});
+    queue->waitUntilFinished();
+    EXPECT_EQ(queue->logInfo().backupLocation(), std::nullopt);
+    EXPECT_EQ(QDir(backup).entryList(QDir::Files).size(), 1);
+
+    // No backup folder: no copy, not even a temporary one.
+    ASSERT_TRUE(settings.setBackupURL(std::nullopt));
+    const QStringList temporaryBefore = QDir(*settings.temporaryDirectory()).entryList(QDir::Files);
+    queue = runOver({makeFile(QStringLiteral("clean-3.jpg"))});
+    queue->waitUntilFinished();
+    EXPECT_EQ(queue->logInfo().filesWiped(), 1);
+    EXPECT_EQ(queue->logInfo().backupLocation(), std::nullopt);
+    EXPECT_EQ(QDir(*settings.temporaryDirectory()).entryList(QDir::Files), temporaryBefore);
+    EXPECT_EQ(QDir(backup).entryList(QDir::Files).size(), 1);
 }
 
 TEST_F(CleaningQueueTest, RealSampleFilesThroughARealQueue)

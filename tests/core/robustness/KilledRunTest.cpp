@@ -147,14 +147,22 @@ protected:
         QElapsedTimer timer;
         timer.start();
         (void)run(runner.program, runner.leading + trial.paths);
-        const int span = std::max(40, static_cast<int>(timer.elapsed() * 9 / 10));
+        int span = std::max(40, static_cast<int>(timer.elapsed() * 9 / 10));
 
         const Corpus corpus = makeCorpus(m_folder.filePath(QStringLiteral("files")), fileCount());
         std::mt19937 random(20261213);
         int killed = 0;
-        for (int round = 0; round < 4; ++round) {
+        // The trial's time is only a guess: on a loaded machine it may have
+        // taken far longer than the runs after it. A run that ends before its
+        // kill shortens the span, and rounds go on until four kills came.
+        for (int round = 0; round < 12 && killed < 4; ++round) {
             const int delay = std::uniform_int_distribution<int>(20, span)(random);
-            killed += runAndKill(runner, corpus.paths, delay) ? 1 : 0;
+            QElapsedTimer runTimer;
+            runTimer.start();
+            if (runAndKill(runner, corpus.paths, delay))
+                ++killed;
+            else
+                span = std::max(40, static_cast<int>(runTimer.elapsed() * 9 / 10));
             expectOnlyValidOutcomes(corpus, false);
         }
         EXPECT_GT(killed, 0) << "no run was still going when the kill came";

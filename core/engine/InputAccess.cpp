@@ -1,4 +1,4 @@
-#include "InputAccess.h"
+#include "engine/InputAccess.h"
 
 #include "model/MetaFile.h"
 #include "platform/AnchoredFile.h"
