@@ -1,8 +1,10 @@
 #include "handlers/MetaFileOffice.h"
 
 #include "diagnostics/Logger.h"
+#include "platform/AnchoredFile.h"
 #include "handlers/OfficePackageCleaner.h"
 #include "platform/OfficePackage.h"
+#include "platform/OriginAttributes.h"
 #include "platform/ResourceLimits.h"
 #include "platform/RtfInfoScrubber.h"
 #include "platform/SafeFileReplacer.h"
@@ -12,6 +14,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QVariantMap>
+
+#include <unistd.h>
 
 namespace {
 
@@ -53,22 +57,21 @@ MetaFileOffice::MetaFileOffice(const QString& path)
 {
 }
 
-std::optional<QByteArray> MetaFileOffice::readContent(QString& problem) const
+std::optional<QByteArray> MetaFileOffice::readContent(QString& problem,
+                                                      std::shared_ptr<const AnchoredFile>* input) const
 {
-    QFile file(m_fileUrl);
-    if (!file.open(QIODevice::ReadOnly)) {
+    // Without blocking and sized before it is read: a FIFO or a huge file is refused at once.
+    std::shared_ptr<const AnchoredFile> file
+        = AnchoredFile::open(m_fileUrl, &problem, &ResourceLimits::checkPackageFileSize);
+    if (!file)
+        return std::nullopt;
+    std::optional<QByteArray> bytes = file->readAll();
+    if (!bytes) {
         problem = QStringLiteral("cannot read the file");
         return std::nullopt;
     }
-    if (const auto tooLarge = ResourceLimits::checkPackageFileSize(file.size())) {
-        problem = *tooLarge;
-        return std::nullopt;
-    }
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        problem = QStringLiteral("cannot read the file");
-        return std::nullopt;
-    }
+    if (input)
+        *input = std::move(file);
     return bytes;
 }
 
@@ -161,7 +164,8 @@ bool MetaFileOffice::clearProperties(const CleaningInfo& info, const std::option
     };
 
     QString problem;
-    const std::optional<QByteArray> bytes = readContent(problem);
+    std::shared_ptr<const AnchoredFile> input;
+    const std::optional<QByteArray> bytes = readContent(problem, &input);
     if (!bytes)
         return fail(problem);
 
@@ -198,15 +202,28 @@ bool MetaFileOffice::clearProperties(const CleaningInfo& info, const std::option
     }
     }
 
-    const QString name = outputFileName(outputFolderUrl, date);
-    QString target = outputFolderUrl ? QDir(*outputFolderUrl).filePath(name) : m_fileUrl;
-    if (!outputFolderUrl && QFileInfo(target).isSymLink())
-        target = QFileInfo(target).canonicalFilePath();
     // Nothing to remove: the file stays as it is.
     if (cleared.isEmpty() || !cleaned)
         return false;
+    // The file that was read is replaced, or the result goes into the output
+    // folder, both through descriptors: a name changed meanwhile is refused.
+    const QString name = outputFileName(outputFolderUrl, date);
+    QString target = input->path();
+    // Where the document was downloaded from goes with everything else.
+    const QByteArrayList origin = info.clearAllProperties ? OriginAttributes::present(input->fd()) : QByteArrayList();
+    SafeFileReplacer::Prepared replacement;
+    if (outputFolderUrl) {
+        const int folder = AnchoredFile::openFolder(*outputFolderUrl, &problem);
+        if (folder < 0)
+            return fail(QStringLiteral("cannot write in %1 (%2)").arg(*outputFolderUrl, problem));
+        replacement = SafeFileReplacer::prepareIn(folder, *outputFolderUrl, name, input, *cleaned, origin);
+        ::close(folder);
+        target = QDir(*outputFolderUrl).filePath(name);
+    } else {
+        replacement = SafeFileReplacer::prepare(input, *cleaned, origin);
+    }
     QString error;
-    if (!SafeFileReplacer::replace(target, *cleaned, &error, m_fileUrl))
+    if (!replacement.commit(&error))
         return fail(QStringLiteral("cannot replace %1 (%2)").arg(target, error));
     load();
     m_lastClearedKeys = cleared;

@@ -4,7 +4,10 @@
 
 #include <QByteArray>
 
+#include <memory>
 #include <optional>
+
+class AnchoredFile;
 
 // Handler for office documents. Office Open XML and OpenDocument packages and
 // RTF files are read and cleaned (the properties show as the node "Office#0");
@@ -32,7 +35,10 @@ private:
         Unsupported,
     };
     // The file's content and what it is, or none with the reason in `problem`.
-    std::optional<QByteArray> readContent(QString& problem) const;
+    // The file looked up once and read through its descriptor; `input`, when
+    // given, keeps that file for the replacement.
+    std::optional<QByteArray> readContent(QString& problem,
+                                          std::shared_ptr<const AnchoredFile>* input = nullptr) const;
     Kind kindOf(const QByteArray& bytes, QString& problem) const;
 
     std::optional<QString> m_loadProblem;
