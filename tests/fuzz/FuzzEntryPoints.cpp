@@ -402,7 +402,9 @@ void FuzzEntryPoints::officeXml(const uint8_t* data, size_t size)
     // Every kind of edit, chosen by the element's name.
     const auto policy = [](const OfficeXmlScrubber::Element& element) {
         OfficeXmlScrubber::Edit edit;
-        const qsizetype choice = element.name.size() % 4;
+        // The root stays, as it does for every real part: without it no
+        // document is left.
+        const qsizetype choice = element.ancestors.isEmpty() ? 3 : element.name.size() % 4;
         if (choice == 0)
             edit.remove = true;
         else if (choice == 1)
