@@ -1,8 +1,8 @@
 #include "CleanMode.h"
 
-#include "engine/InputAccess.h"
 #include "StandardOutput.h"
 #include "engine/CleaningRunner.h"
+#include "engine/InputAccess.h"
 #include "model/MetaFile.h"
 #include "platform/Hasher.h"
 

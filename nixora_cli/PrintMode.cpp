@@ -1,8 +1,8 @@
 #include "PrintMode.h"
 
-#include "engine/InputAccess.h"
 #include "StandardOutput.h"
 #include "diagnostics/ControlCharacters.h"
+#include "engine/InputAccess.h"
 #include "handlers/MetaFileFactory.h"
 #include "handlers/MetaFilePDF.h"
 #include "model/MetaFile.h"

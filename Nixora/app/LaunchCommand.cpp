@@ -19,11 +19,6 @@ void say(FILE* stream, const QString& line)
     std::fflush(stream);
 }
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("LaunchCommand", text);
-}
-
 int installUser(const UserInstaller::Layout& layout)
 {
     // The release this program was unpacked from: the folder above its bin/.
@@ -33,28 +28,33 @@ int installUser(const UserInstaller::Layout& layout)
     QString reason;
     const auto folder = UserInstaller::install(prefix, layout, &reason);
     if (!folder) {
-        say(stderr, tr("nixora: the install failed: %1").arg(reason));
+        say(stderr, QCoreApplication::translate("LaunchCommand", "nixora: the install failed: %1").arg(reason));
         return 1;
     }
-    say(stdout, tr("Nixora %1 is installed in %2.").arg(QFileInfo(*folder).fileName(), *folder));
+    say(stdout,
+        QCoreApplication::translate("LaunchCommand", "Nixora %1 is installed in %2.")
+            .arg(QFileInfo(*folder).fileName(), *folder));
     const QStringList path = qEnvironmentVariable("PATH").split(QLatin1Char(':'));
     if (!path.contains(layout.binFolder))
-        say(stdout, tr("Add %1 to your PATH to start nixora and nixora-cli by name.").arg(layout.binFolder));
+        say(stdout,
+            QCoreApplication::translate("LaunchCommand", "Add %1 to your PATH to start nixora and nixora-cli by name.")
+                .arg(layout.binFolder));
     return 0;
 }
 
 int uninstallUser(const UserInstaller::Layout& layout)
 {
     if (!UserInstaller::isInstalled(layout)) {
-        say(stdout, tr("Nixora is not installed for this user; nothing to remove."));
+        say(stdout,
+            QCoreApplication::translate("LaunchCommand", "Nixora is not installed for this user; nothing to remove."));
         return 0;
     }
     QString reason;
     if (!UserInstaller::uninstall(layout, &reason)) {
-        say(stderr, tr("nixora: the removal is incomplete: %1").arg(reason));
+        say(stderr, QCoreApplication::translate("LaunchCommand", "nixora: the removal is incomplete: %1").arg(reason));
         return 1;
     }
-    say(stdout, tr("Nixora has been removed from %1.").arg(layout.base));
+    say(stdout, QCoreApplication::translate("LaunchCommand", "Nixora has been removed from %1.").arg(layout.base));
     return 0;
 }
 
@@ -87,7 +87,7 @@ int LaunchCommand::run(LaunchRequest::Command command)
         return update();
     const auto layout = UserInstaller::standardLayout();
     if (!layout) {
-        say(stderr, tr("nixora: HOME does not name a folder."));
+        say(stderr, QCoreApplication::translate("LaunchCommand", "nixora: HOME does not name a folder."));
         return 1;
     }
     return command == LaunchRequest::Command::InstallUser ? installUser(*layout) : uninstallUser(*layout);

@@ -636,10 +636,10 @@ void SettingsDetailViewController::createBackupFileChecked()
         }
     } else if (settings.backupURL()) {
         // A set backup folder is what makes backups, so stopping them forgets it.
-        if (WindowPrompts::confirm(window(), QStringLiteral("Stop Keeping Backups"),
-                                   QStringLiteral("Originals will no longer be copied before they are cleaned. "
-                                                  "Backups made so far stay in their folder."),
-                                   QStringLiteral("Stop Backups"))) {
+        if (WindowPrompts::confirm(window(), tr("Stop Keeping Backups"),
+                                   tr("Originals will no longer be copied before they are cleaned. "
+                                      "Backups made so far stay in their folder."),
+                                   tr("Stop Backups"))) {
             settings.setBackupURL(std::nullopt);
             customBackupPathTextField->clear();
         }

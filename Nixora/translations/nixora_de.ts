@@ -236,6 +236,37 @@
     </message>
 </context>
 <context>
+    <name>LaunchCommand</name>
+    <message>
+        <source>nixora: the install failed: %1</source>
+        <translation>nixora: die Installation ist fehlgeschlagen: %1</translation>
+    </message>
+    <message>
+        <source>Nixora %1 is installed in %2.</source>
+        <translation>Nixora %1 ist in %2 installiert.</translation>
+    </message>
+    <message>
+        <source>Add %1 to your PATH to start nixora and nixora-cli by name.</source>
+        <translation>Fügen Sie %1 zu Ihrem PATH hinzu, um nixora und nixora-cli über ihren Namen zu starten.</translation>
+    </message>
+    <message>
+        <source>Nixora is not installed for this user; nothing to remove.</source>
+        <translation>Nixora ist für diesen Benutzer nicht installiert; es gibt nichts zu entfernen.</translation>
+    </message>
+    <message>
+        <source>nixora: the removal is incomplete: %1</source>
+        <translation>nixora: das Entfernen ist unvollständig: %1</translation>
+    </message>
+    <message>
+        <source>Nixora has been removed from %1.</source>
+        <translation>Nixora wurde aus %1 entfernt.</translation>
+    </message>
+    <message>
+        <source>nixora: HOME does not name a folder.</source>
+        <translation>nixora: HOME nennt keinen Ordner.</translation>
+    </message>
+</context>
+<context>
     <name>LogRowsModel</name>
     <message>
         <source>Name</source>
@@ -662,6 +693,18 @@
         <source>Are you sure you want to reset the customn properties to default settings? This action cannot be undone.</source>
         <translation>Möchten Sie die eigenen Eigenschaften wirklich auf die Standardwerte zurücksetzen? Dies kann nicht rückgängig gemacht werden.</translation>
     </message>
+    <message>
+        <source>Stop Keeping Backups</source>
+        <translation>Keine Sicherungskopien mehr</translation>
+    </message>
+    <message>
+        <source>Originals will no longer be copied before they are cleaned. Backups made so far stay in their folder.</source>
+        <translation>Originale werden vor dem Bereinigen nicht mehr kopiert. Bisherige Sicherungskopien bleiben in ihrem Ordner.</translation>
+    </message>
+    <message>
+        <source>Stop Backups</source>
+        <translation>Sicherungen beenden</translation>
+    </message>
 </context>
 <context>
     <name>SettingsSidebarViewController</name>
@@ -706,6 +749,33 @@
     </message>
 </context>
 <context>
+    <name>SoftwareUpdater</name>
+    <message>
+        <source>Nixora has already been updated; restart it to use the new version.</source>
+        <translation>Nixora wurde bereits aktualisiert; starten Sie es neu, um die neue Version zu verwenden.</translation>
+    </message>
+    <message>
+        <source>Failed to check Nixora version.</source>
+        <translation>Die Nixora-Version konnte nicht geprüft werden.</translation>
+    </message>
+    <message>
+        <source>You already have the latest Nixora version.</source>
+        <translation>Sie haben bereits die neueste Nixora-Version.</translation>
+    </message>
+    <message>
+        <source>Nixora v%1 is available. Your system&apos;s package manager installed Nixora; please update it from there.</source>
+        <translation>Nixora v%1 ist verfügbar. Nixora wurde über die Paketverwaltung Ihres Systems installiert; bitte aktualisieren Sie es dort.</translation>
+    </message>
+    <message>
+        <source>Nixora v%1 is available for installation.</source>
+        <translation>Nixora v%1 kann installiert werden.</translation>
+    </message>
+    <message>
+        <source>Nixora v%1 has been installed.</source>
+        <translation>Nixora v%1 wurde installiert.</translation>
+    </message>
+</context>
+<context>
     <name>StepperControl</name>
     <message>
         <source>More</source>
@@ -714,6 +784,17 @@
     <message>
         <source>Fewer</source>
         <translation>Weniger</translation>
+    </message>
+</context>
+<context>
+    <name>UpdateCheck</name>
+    <message>
+        <source>The update information is not signed with the Nixora release key.</source>
+        <translation>Die Update-Informationen sind nicht mit dem Nixora-Veröffentlichungsschlüssel signiert.</translation>
+    </message>
+    <message>
+        <source>The update server offers Nixora v%1, which is not newer than the running v%2.</source>
+        <translation>Der Update-Server bietet Nixora v%1 an, das nicht neuer ist als die laufende v%2.</translation>
     </message>
 </context>
 <context>
@@ -733,6 +814,88 @@
     <message>
         <source>The update download was cut short.</source>
         <translation>Das Herunterladen des Updates wurde abgebrochen.</translation>
+    </message>
+</context>
+<context>
+    <name>UpdateInstaller</name>
+    <message>
+        <source>The update archive cannot be read.</source>
+        <translation>Das Update-Archiv kann nicht gelesen werden.</translation>
+    </message>
+    <message>
+        <source>The update archive is empty or unreadable.</source>
+        <translation>Das Update-Archiv ist leer oder unlesbar.</translation>
+    </message>
+    <message>
+        <source>The update archive holds a link or special file.</source>
+        <translation>Das Update-Archiv enthält eine Verknüpfung oder Spezialdatei.</translation>
+    </message>
+    <message>
+        <source>The update archive holds an unsafe path: %1</source>
+        <translation>Das Update-Archiv enthält einen unsicheren Pfad: %1</translation>
+    </message>
+    <message>
+        <source>The update names no usable version.</source>
+        <translation>Das Update nennt keine verwendbare Version.</translation>
+    </message>
+    <message>
+        <source>Nixora v%1 is not newer than the running v%2.</source>
+        <translation>Nixora v%1 ist nicht neuer als die laufende v%2.</translation>
+    </message>
+    <message>
+        <source>tar was not found at /usr/bin/tar or /bin/tar.</source>
+        <translation>tar wurde weder unter /usr/bin/tar noch unter /bin/tar gefunden.</translation>
+    </message>
+    <message>
+        <source>The install folder cannot be written.</source>
+        <translation>Der Installationsordner kann nicht geschrieben werden.</translation>
+    </message>
+    <message>
+        <source>The update archive holds no program.</source>
+        <translation>Das Update-Archiv enthält kein Programm.</translation>
+    </message>
+    <message>
+        <source>The update archive cannot be unpacked.</source>
+        <translation>Das Update-Archiv kann nicht entpackt werden.</translation>
+    </message>
+    <message>
+        <source>The update archive holds version %1, not the announced %2.</source>
+        <translation>Das Update-Archiv enthält Version %1, nicht die angekündigte %2.</translation>
+    </message>
+    <message>
+        <source>The new version cannot be put in place.</source>
+        <translation>Die neue Version kann nicht an ihren Platz gebracht werden.</translation>
+    </message>
+    <message>
+        <source>The new version cannot be switched to.</source>
+        <translation>Auf die neue Version kann nicht umgeschaltet werden.</translation>
+    </message>
+</context>
+<context>
+    <name>UpdateManifest</name>
+    <message>
+        <source>The update information is not signed with the Nixora release key.</source>
+        <translation>Die Update-Informationen sind nicht mit dem Nixora-Veröffentlichungsschlüssel signiert.</translation>
+    </message>
+    <message>
+        <source>The update information is incomplete.</source>
+        <translation>Die Update-Informationen sind unvollständig.</translation>
+    </message>
+    <message>
+        <source>The update information expired on %1; the update server may be serving an old copy.</source>
+        <translation>Die Update-Informationen sind am %1 abgelaufen; der Update-Server liefert womöglich eine alte Kopie.</translation>
+    </message>
+    <message>
+        <source>The update archive cannot be read.</source>
+        <translation>Das Update-Archiv kann nicht gelesen werden.</translation>
+    </message>
+    <message>
+        <source>The update archive is not the one the update information names (its size differs).</source>
+        <translation>Das Update-Archiv ist nicht das in den Update-Informationen genannte (die Größe weicht ab).</translation>
+    </message>
+    <message>
+        <source>The update archive is not the one the update information names (its digest differs).</source>
+        <translation>Das Update-Archiv ist nicht das in den Update-Informationen genannte (die Prüfsumme weicht ab).</translation>
     </message>
 </context>
 <context>
@@ -808,6 +971,49 @@
     <message>
         <source>The install folder is gone.</source>
         <translation>Der Installationsordner ist nicht mehr vorhanden.</translation>
+    </message>
+    <message>
+        <source>Restart Now</source>
+        <translation>Jetzt neu starten</translation>
+    </message>
+    <message>
+        <source>Later</source>
+        <translation>Später</translation>
+    </message>
+</context>
+<context>
+    <name>UserInstaller</name>
+    <message>
+        <source>The release holds something that is neither a file nor a folder: %1</source>
+        <translation>Die Veröffentlichung enthält etwas, das weder Datei noch Ordner ist: %1</translation>
+    </message>
+    <message>
+        <source>%1 cannot be written.</source>
+        <translation>%1 kann nicht geschrieben werden.</translation>
+    </message>
+    <message>
+        <source>This copy of Nixora is not an unpacked release archive (bin/nixora and share/nixora/Info.plist are missing).</source>
+        <translation>Diese Nixora-Kopie ist kein entpacktes Veröffentlichungsarchiv (bin/nixora und share/nixora/Info.plist fehlen).</translation>
+    </message>
+    <message>
+        <source>This is the installed copy already; run --install-user from an unpacked release.</source>
+        <translation>Dies ist bereits die installierte Kopie; führen Sie --install-user aus einer entpackten Veröffentlichung aus.</translation>
+    </message>
+    <message>
+        <source>%1 already exists and does not belong to this Nixora install; move it away first.</source>
+        <translation>%1 existiert bereits und gehört nicht zu dieser Nixora-Installation; verschieben Sie es zuerst.</translation>
+    </message>
+    <message>
+        <source>%1 cannot be created.</source>
+        <translation>%1 kann nicht angelegt werden.</translation>
+    </message>
+    <message>
+        <source>Nixora is not installed for this user (%1 holds no install).</source>
+        <translation>Nixora ist für diesen Benutzer nicht installiert (%1 enthält keine Installation).</translation>
+    </message>
+    <message>
+        <source>These could not be removed: %1</source>
+        <translation>Folgendes konnte nicht entfernt werden: %1</translation>
     </message>
 </context>
 <context>

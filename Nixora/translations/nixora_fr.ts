@@ -236,6 +236,37 @@
     </message>
 </context>
 <context>
+    <name>LaunchCommand</name>
+    <message>
+        <source>nixora: the install failed: %1</source>
+        <translation>nixora : l’installation a échoué : %1</translation>
+    </message>
+    <message>
+        <source>Nixora %1 is installed in %2.</source>
+        <translation>Nixora %1 est installé dans %2.</translation>
+    </message>
+    <message>
+        <source>Add %1 to your PATH to start nixora and nixora-cli by name.</source>
+        <translation>Ajoutez %1 à votre PATH pour lancer nixora et nixora-cli par leur nom.</translation>
+    </message>
+    <message>
+        <source>Nixora is not installed for this user; nothing to remove.</source>
+        <translation>Nixora n’est pas installé pour cet utilisateur ; rien à supprimer.</translation>
+    </message>
+    <message>
+        <source>nixora: the removal is incomplete: %1</source>
+        <translation>nixora : la suppression est incomplète : %1</translation>
+    </message>
+    <message>
+        <source>Nixora has been removed from %1.</source>
+        <translation>Nixora a été supprimé de %1.</translation>
+    </message>
+    <message>
+        <source>nixora: HOME does not name a folder.</source>
+        <translation>nixora : HOME ne désigne aucun dossier.</translation>
+    </message>
+</context>
+<context>
     <name>LogRowsModel</name>
     <message>
         <source>Name</source>
@@ -662,6 +693,18 @@
         <source>Are you sure you want to reset the customn properties to default settings? This action cannot be undone.</source>
         <translation>Voulez-vous vraiment rétablir les propriétés personnalisées par défaut ? Cette action est irréversible.</translation>
     </message>
+    <message>
+        <source>Stop Keeping Backups</source>
+        <translation>Ne plus conserver de sauvegardes</translation>
+    </message>
+    <message>
+        <source>Originals will no longer be copied before they are cleaned. Backups made so far stay in their folder.</source>
+        <translation>Les originaux ne seront plus copiés avant d’être nettoyés. Les sauvegardes déjà faites restent dans leur dossier.</translation>
+    </message>
+    <message>
+        <source>Stop Backups</source>
+        <translation>Arrêter les sauvegardes</translation>
+    </message>
 </context>
 <context>
     <name>SettingsSidebarViewController</name>
@@ -706,6 +749,33 @@
     </message>
 </context>
 <context>
+    <name>SoftwareUpdater</name>
+    <message>
+        <source>Nixora has already been updated; restart it to use the new version.</source>
+        <translation>Nixora a déjà été mis à jour ; redémarrez-le pour utiliser la nouvelle version.</translation>
+    </message>
+    <message>
+        <source>Failed to check Nixora version.</source>
+        <translation>Impossible de vérifier la version de Nixora.</translation>
+    </message>
+    <message>
+        <source>You already have the latest Nixora version.</source>
+        <translation>Vous disposez déjà de la dernière version de Nixora.</translation>
+    </message>
+    <message>
+        <source>Nixora v%1 is available. Your system&apos;s package manager installed Nixora; please update it from there.</source>
+        <translation>Nixora v%1 est disponible. Nixora a été installé par le gestionnaire de paquets de votre système ; veuillez le mettre à jour depuis celui-ci.</translation>
+    </message>
+    <message>
+        <source>Nixora v%1 is available for installation.</source>
+        <translation>Nixora v%1 peut être installé.</translation>
+    </message>
+    <message>
+        <source>Nixora v%1 has been installed.</source>
+        <translation>Nixora v%1 a été installé.</translation>
+    </message>
+</context>
+<context>
     <name>StepperControl</name>
     <message>
         <source>More</source>
@@ -714,6 +784,17 @@
     <message>
         <source>Fewer</source>
         <translation>Moins</translation>
+    </message>
+</context>
+<context>
+    <name>UpdateCheck</name>
+    <message>
+        <source>The update information is not signed with the Nixora release key.</source>
+        <translation>Les informations de mise à jour ne sont pas signées avec la clé de publication de Nixora.</translation>
+    </message>
+    <message>
+        <source>The update server offers Nixora v%1, which is not newer than the running v%2.</source>
+        <translation>Le serveur de mise à jour propose Nixora v%1, qui n’est pas plus récent que la v%2 en cours.</translation>
     </message>
 </context>
 <context>
@@ -733,6 +814,88 @@
     <message>
         <source>The update download was cut short.</source>
         <translation>Le téléchargement de la mise à jour a été interrompu.</translation>
+    </message>
+</context>
+<context>
+    <name>UpdateInstaller</name>
+    <message>
+        <source>The update archive cannot be read.</source>
+        <translation>L’archive de mise à jour ne peut pas être lue.</translation>
+    </message>
+    <message>
+        <source>The update archive is empty or unreadable.</source>
+        <translation>L’archive de mise à jour est vide ou illisible.</translation>
+    </message>
+    <message>
+        <source>The update archive holds a link or special file.</source>
+        <translation>L’archive de mise à jour contient un lien ou un fichier spécial.</translation>
+    </message>
+    <message>
+        <source>The update archive holds an unsafe path: %1</source>
+        <translation>L’archive de mise à jour contient un chemin dangereux : %1</translation>
+    </message>
+    <message>
+        <source>The update names no usable version.</source>
+        <translation>La mise à jour n’indique aucune version utilisable.</translation>
+    </message>
+    <message>
+        <source>Nixora v%1 is not newer than the running v%2.</source>
+        <translation>Nixora v%1 n’est pas plus récent que la v%2 en cours.</translation>
+    </message>
+    <message>
+        <source>tar was not found at /usr/bin/tar or /bin/tar.</source>
+        <translation>tar est introuvable dans /usr/bin/tar et /bin/tar.</translation>
+    </message>
+    <message>
+        <source>The install folder cannot be written.</source>
+        <translation>Le dossier d’installation n’est pas accessible en écriture.</translation>
+    </message>
+    <message>
+        <source>The update archive holds no program.</source>
+        <translation>L’archive de mise à jour ne contient aucun programme.</translation>
+    </message>
+    <message>
+        <source>The update archive cannot be unpacked.</source>
+        <translation>L’archive de mise à jour ne peut pas être décompressée.</translation>
+    </message>
+    <message>
+        <source>The update archive holds version %1, not the announced %2.</source>
+        <translation>L’archive de mise à jour contient la version %1, et non la %2 annoncée.</translation>
+    </message>
+    <message>
+        <source>The new version cannot be put in place.</source>
+        <translation>La nouvelle version ne peut pas être mise en place.</translation>
+    </message>
+    <message>
+        <source>The new version cannot be switched to.</source>
+        <translation>Impossible de passer à la nouvelle version.</translation>
+    </message>
+</context>
+<context>
+    <name>UpdateManifest</name>
+    <message>
+        <source>The update information is not signed with the Nixora release key.</source>
+        <translation>Les informations de mise à jour ne sont pas signées avec la clé de publication de Nixora.</translation>
+    </message>
+    <message>
+        <source>The update information is incomplete.</source>
+        <translation>Les informations de mise à jour sont incomplètes.</translation>
+    </message>
+    <message>
+        <source>The update information expired on %1; the update server may be serving an old copy.</source>
+        <translation>Les informations de mise à jour ont expiré le %1 ; le serveur de mise à jour fournit peut-être une ancienne copie.</translation>
+    </message>
+    <message>
+        <source>The update archive cannot be read.</source>
+        <translation>L’archive de mise à jour ne peut pas être lue.</translation>
+    </message>
+    <message>
+        <source>The update archive is not the one the update information names (its size differs).</source>
+        <translation>L’archive de mise à jour n’est pas celle que nomment les informations de mise à jour (sa taille diffère).</translation>
+    </message>
+    <message>
+        <source>The update archive is not the one the update information names (its digest differs).</source>
+        <translation>L’archive de mise à jour n’est pas celle que nomment les informations de mise à jour (son empreinte diffère).</translation>
     </message>
 </context>
 <context>
@@ -808,6 +971,49 @@
     <message>
         <source>The install folder is gone.</source>
         <translation>Le dossier d’installation a disparu.</translation>
+    </message>
+    <message>
+        <source>Restart Now</source>
+        <translation>Redémarrer maintenant</translation>
+    </message>
+    <message>
+        <source>Later</source>
+        <translation>Plus tard</translation>
+    </message>
+</context>
+<context>
+    <name>UserInstaller</name>
+    <message>
+        <source>The release holds something that is neither a file nor a folder: %1</source>
+        <translation>La publication contient un élément qui n’est ni un fichier ni un dossier : %1</translation>
+    </message>
+    <message>
+        <source>%1 cannot be written.</source>
+        <translation>%1 ne peut pas être écrit.</translation>
+    </message>
+    <message>
+        <source>This copy of Nixora is not an unpacked release archive (bin/nixora and share/nixora/Info.plist are missing).</source>
+        <translation>Cette copie de Nixora n’est pas une archive de publication décompressée (bin/nixora et share/nixora/Info.plist sont absents).</translation>
+    </message>
+    <message>
+        <source>This is the installed copy already; run --install-user from an unpacked release.</source>
+        <translation>Ceci est déjà la copie installée ; lancez --install-user depuis une publication décompressée.</translation>
+    </message>
+    <message>
+        <source>%1 already exists and does not belong to this Nixora install; move it away first.</source>
+        <translation>%1 existe déjà et n’appartient pas à cette installation de Nixora ; déplacez-le d’abord.</translation>
+    </message>
+    <message>
+        <source>%1 cannot be created.</source>
+        <translation>%1 ne peut pas être créé.</translation>
+    </message>
+    <message>
+        <source>Nixora is not installed for this user (%1 holds no install).</source>
+        <translation>Nixora n’est pas installé pour cet utilisateur (%1 ne contient aucune installation).</translation>
+    </message>
+    <message>
+        <source>These could not be removed: %1</source>
+        <translation>Ceci n’a pas pu être supprimé : %1</translation>
     </message>
 </context>
 <context>

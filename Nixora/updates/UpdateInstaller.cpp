@@ -4,6 +4,7 @@
 #include "model/VersionInfo.h"
 #include "updates/VersionComparator.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -116,26 +117,30 @@ std::optional<QStringList> UpdateInstaller::safeMembers(const QString& archivePa
     const auto names = runTar(
         {QStringLiteral("--list"), QStringLiteral("--gzip"), QStringLiteral("--file"), archivePath});
     if (!listing || !names) {
-        setReason(reason, QStringLiteral("The update archive cannot be read."));
+        setReason(reason, QCoreApplication::translate("UpdateInstaller", "The update archive cannot be read."));
         return std::nullopt;
     }
     const QStringList lines = QString::fromUtf8(*listing).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     const QStringList members = QString::fromUtf8(*names).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     if (members.isEmpty() || lines.size() != members.size()) {
-        setReason(reason, QStringLiteral("The update archive is empty or unreadable."));
+        setReason(reason, QCoreApplication::translate("UpdateInstaller", "The update archive is empty or unreadable."));
         return std::nullopt;
     }
     for (const QString& line : lines) {
         // Only regular files and folders: a link could point the next member outside.
         const QChar type = line.at(0);
         if (type != QLatin1Char('-') && type != QLatin1Char('d')) {
-            setReason(reason, QStringLiteral("The update archive holds a link or special file."));
+            setReason(reason,
+                      QCoreApplication::translate("UpdateInstaller",
+                                                  "The update archive holds a link or special file."));
             return std::nullopt;
         }
     }
     for (const QString& member : members) {
         if (!isSafeName(member)) {
-            setReason(reason, QStringLiteral("The update archive holds an unsafe path: ") + member);
+            setReason(reason,
+                      QCoreApplication::translate("UpdateInstaller", "The update archive holds an unsafe path: %1")
+                          .arg(member));
             return std::nullopt;
         }
     }
@@ -148,11 +153,13 @@ std::optional<QString> UpdateInstaller::install(const QString& archivePath, cons
 {
     const QString version = manifest.version;
     if (!UpdateManifest::isUsableVersion(version)) {
-        setReason(reason, QStringLiteral("The update names no usable version."));
+        setReason(reason, QCoreApplication::translate("UpdateInstaller", "The update names no usable version."));
         return std::nullopt;
     }
     if (!VersionComparator::isNewer(version, runningVersion)) {
-        setReason(reason, QStringLiteral("Nixora v%1 is not newer than the running v%2.").arg(version, runningVersion));
+        setReason(reason,
+                  QCoreApplication::translate("UpdateInstaller", "Nixora v%1 is not newer than the running v%2.")
+                      .arg(version, runningVersion));
         return std::nullopt;
     }
     if (!manifest.matchesArchive(archivePath, reason)) {
@@ -160,7 +167,8 @@ std::optional<QString> UpdateInstaller::install(const QString& archivePath, cons
         return std::nullopt;
     }
     if (tarProgram().isEmpty()) {
-        setReason(reason, QStringLiteral("tar was not found at /usr/bin/tar or /bin/tar."));
+        setReason(reason,
+                  QCoreApplication::translate("UpdateInstaller", "tar was not found at /usr/bin/tar or /bin/tar."));
         return std::nullopt;
     }
     const auto members = safeMembers(archivePath, reason);
@@ -170,7 +178,7 @@ std::optional<QString> UpdateInstaller::install(const QString& archivePath, cons
     const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
     const QString staging = target.versionsFolder + QStringLiteral("/.incoming-") + id;
     if (!QDir().mkdir(staging)) {
-        setReason(reason, QStringLiteral("The install folder cannot be written."));
+        setReason(reason, QCoreApplication::translate("UpdateInstaller", "The install folder cannot be written."));
         return std::nullopt;
     }
     const auto unpacked = runTar({QStringLiteral("--extract"), QStringLiteral("--gzip"),
@@ -179,8 +187,8 @@ std::optional<QString> UpdateInstaller::install(const QString& archivePath, cons
     if (!unpacked || !QFileInfo(staging + QStringLiteral("/bin/nixora")).isExecutable()) {
         removeTree(staging);
         setReason(reason,
-                  unpacked ? QStringLiteral("The update archive holds no program.")
-                           : QStringLiteral("The update archive cannot be unpacked."));
+                  unpacked ? QCoreApplication::translate("UpdateInstaller", "The update archive holds no program.")
+                           : QCoreApplication::translate("UpdateInstaller", "The update archive cannot be unpacked."));
         return std::nullopt;
     }
     // An archive of another release, signed once, must not pass for this one.
@@ -188,7 +196,8 @@ std::optional<QString> UpdateInstaller::install(const QString& archivePath, cons
     if (packed != version) {
         removeTree(staging);
         setReason(reason,
-                  QStringLiteral("The update archive holds version %1, not the announced %2.")
+                  QCoreApplication::translate("UpdateInstaller",
+                                              "The update archive holds version %1, not the announced %2.")
                       .arg(packed.value_or(QStringLiteral("(none)")), version));
         logger().error(QStringLiteral("-> Update refused: the archive's version differs from its manifest."));
         return std::nullopt;
@@ -199,7 +208,7 @@ std::optional<QString> UpdateInstaller::install(const QString& archivePath, cons
         folder += QLatin1Char('-') + id;
     if (::rename(QFile::encodeName(staging).constData(), QFile::encodeName(folder).constData()) != 0) {
         removeTree(staging);
-        setReason(reason, QStringLiteral("The new version cannot be put in place."));
+        setReason(reason, QCoreApplication::translate("UpdateInstaller", "The new version cannot be put in place."));
         return std::nullopt;
     }
 
@@ -210,7 +219,7 @@ std::optional<QString> UpdateInstaller::install(const QString& archivePath, cons
         || ::rename(QFile::encodeName(newLink).constData(), QFile::encodeName(target.currentLink).constData()) != 0) {
         QFile::remove(newLink);
         removeTree(folder);
-        setReason(reason, QStringLiteral("The new version cannot be switched to."));
+        setReason(reason, QCoreApplication::translate("UpdateInstaller", "The new version cannot be switched to."));
         return std::nullopt;
     }
     logger().info(QStringLiteral("-> Update installed: ") + folder);

@@ -17,11 +17,6 @@ void setReason(QString* reason, const QString& text)
         *reason = text;
 }
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("UpdateManifest", text);
-}
-
 } // namespace
 
 bool UpdateManifest::isUsableVersion(const QString& version)
@@ -34,7 +29,9 @@ std::optional<UpdateManifest> UpdateManifest::verify(const QByteArray& bytes, co
                                                      const QByteArray& publicKey, const QDateTime& now, QString* reason)
 {
     if (!SignatureVerifier::verify(publicKey, bytes, signature)) {
-        setReason(reason, tr("The update information is not signed with the Nixora release key."));
+        setReason(reason,
+                  QCoreApplication::translate("UpdateManifest",
+                                              "The update information is not signed with the Nixora release key."));
         return std::nullopt;
     }
     QJsonParseError error{};
@@ -55,12 +52,14 @@ std::optional<UpdateManifest> UpdateManifest::verify(const QByteArray& bytes, co
     }
     if (!isUsableVersion(manifest.version) || !digest.match(manifest.sha256).hasMatch() || manifest.size <= 0
         || double(manifest.size) != size.toDouble() || !manifest.expires.isValid()) {
-        setReason(reason, tr("The update information is incomplete."));
+        setReason(reason, QCoreApplication::translate("UpdateManifest", "The update information is incomplete."));
         return std::nullopt;
     }
     if (now >= manifest.expires) {
         setReason(reason,
-                  tr("The update information expired on %1; the update server may be serving an old copy.")
+                  QCoreApplication::translate(
+                      "UpdateManifest",
+                      "The update information expired on %1; the update server may be serving an old copy.")
                       .arg(manifest.expires.toUTC().toString(Qt::ISODate)));
         return std::nullopt;
     }
@@ -71,20 +70,26 @@ bool UpdateManifest::matchesArchive(const QString& archivePath, QString* reason)
 {
     QFile file(archivePath);
     if (!file.open(QIODevice::ReadOnly)) {
-        setReason(reason, tr("The update archive cannot be read."));
+        setReason(reason, QCoreApplication::translate("UpdateManifest", "The update archive cannot be read."));
         return false;
     }
     if (file.size() != size) {
-        setReason(reason, tr("The update archive is not the one the update information names (its size differs)."));
+        setReason(reason,
+                  QCoreApplication::translate(
+                      "UpdateManifest",
+                      "The update archive is not the one the update information names (its size differs)."));
         return false;
     }
     QCryptographicHash hash(QCryptographicHash::Sha256);
     if (!hash.addData(&file) || file.error() != QFileDevice::NoError) {
-        setReason(reason, tr("The update archive cannot be read."));
+        setReason(reason, QCoreApplication::translate("UpdateManifest", "The update archive cannot be read."));
         return false;
     }
     if (QString::fromLatin1(hash.result().toHex()) != sha256) {
-        setReason(reason, tr("The update archive is not the one the update information names (its digest differs)."));
+        setReason(reason,
+                  QCoreApplication::translate(
+                      "UpdateManifest",
+                      "The update archive is not the one the update information names (its digest differs)."));
         return false;
     }
     return true;

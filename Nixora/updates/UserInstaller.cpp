@@ -28,11 +28,6 @@ Logger& logger()
     return instance;
 }
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("UserInstaller", text);
-}
-
 void setReason(QString* reason, const QString& text)
 {
     if (reason)
@@ -130,11 +125,13 @@ bool copyTree(const QString& from, const QString& to, QString* reason)
         const QString target = to + QLatin1Char('/') + QDir(from).relativeFilePath(entry.filePath());
         if (entry.isSymLink() || !(entry.isDir() || entry.isFile())) {
             setReason(reason,
-                      tr("The release holds something that is neither a file nor a folder: %1").arg(entry.filePath()));
+                      QCoreApplication::translate("UserInstaller",
+                                                  "The release holds something that is neither a file nor a folder: %1")
+                          .arg(entry.filePath()));
             return false;
         }
         if (entry.isDir() ? !QDir().mkpath(target) : !QFile::copy(entry.filePath(), target)) {
-            setReason(reason, tr("%1 cannot be written.").arg(target));
+            setReason(reason, QCoreApplication::translate("UserInstaller", "%1 cannot be written.").arg(target));
             return false;
         }
     }
@@ -257,13 +254,17 @@ std::optional<QString> UserInstaller::install(const QString& prefix, const Layou
     if (source.isEmpty() || !QFileInfo(source + QStringLiteral("/bin/nixora")).isExecutable()
         || !UpdateManifest::isUsableVersion(version)) {
         setReason(reason,
-                  tr("This copy of Nixora is not an unpacked release archive (bin/nixora and "
-                     "share/nixora/Info.plist are missing)."));
+                  QCoreApplication::translate("UserInstaller",
+                                              "This copy of Nixora is not an unpacked release archive (bin/nixora and "
+                                              "share/nixora/Info.plist are missing)."));
         return std::nullopt;
     }
     const QString canonicalBase = QFileInfo(layout.base).canonicalFilePath();
     if (!canonicalBase.isEmpty() && (source + QLatin1Char('/')).startsWith(canonicalBase + QLatin1Char('/'))) {
-        setReason(reason, tr("This is the installed copy already; run --install-user from an unpacked release."));
+        setReason(reason,
+                  QCoreApplication::translate(
+                      "UserInstaller",
+                      "This is the installed copy already; run --install-user from an unpacked release."));
         return std::nullopt;
     }
 
@@ -291,7 +292,9 @@ std::optional<QString> UserInstaller::install(const QString& prefix, const Layou
     for (const Placement& placement : placements) {
         if (exists(placement.target) && !isOurs(placement.target, layout.base, record)) {
             setReason(reason,
-                      tr("%1 already exists and does not belong to this Nixora install; move it away first.")
+                      QCoreApplication::translate(
+                          "UserInstaller",
+                          "%1 already exists and does not belong to this Nixora install; move it away first.")
                           .arg(placement.target));
             return std::nullopt;
         }
@@ -299,7 +302,7 @@ std::optional<QString> UserInstaller::install(const QString& prefix, const Layou
 
     const QString versions = layout.base + QStringLiteral("/versions");
     if (!makeFolder(versions, record)) {
-        setReason(reason, tr("%1 cannot be created.").arg(versions));
+        setReason(reason, QCoreApplication::translate("UserInstaller", "%1 cannot be created.").arg(versions));
         return std::nullopt;
     }
     const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
@@ -317,12 +320,14 @@ std::optional<QString> UserInstaller::install(const QString& prefix, const Layou
         if (hadFolder && !exists(folder))
             ::rename(QFile::encodeName(replaced).constData(), QFile::encodeName(folder).constData());
         QDir(staging).removeRecursively();
-        setReason(reason, tr("%1 cannot be written.").arg(folder));
+        setReason(reason, QCoreApplication::translate("UserInstaller", "%1 cannot be written.").arg(folder));
         return std::nullopt;
     }
     QDir(replaced).removeRecursively();
     if (!placeLink(QStringLiteral("versions/") + version, layout.base + QStringLiteral("/current"))) {
-        setReason(reason, tr("%1 cannot be written.").arg(layout.base + QStringLiteral("/current")));
+        setReason(reason,
+                  QCoreApplication::translate("UserInstaller", "%1 cannot be written.")
+                      .arg(layout.base + QStringLiteral("/current")));
         return std::nullopt;
     }
 
@@ -342,7 +347,8 @@ std::optional<QString> UserInstaller::install(const QString& prefix, const Layou
             done = placeLink(placement.linkTo, placement.target);
         }
         if (!done) {
-            setReason(reason, tr("%1 cannot be written.").arg(placement.target));
+            setReason(reason,
+                      QCoreApplication::translate("UserInstaller", "%1 cannot be written.").arg(placement.target));
             placed = false;
             break;
         }
@@ -350,7 +356,9 @@ std::optional<QString> UserInstaller::install(const QString& prefix, const Layou
             record.files.append(placement.target);
     }
     if (!writeRecord(layout.base, record) && placed) {
-        setReason(reason, tr("%1 cannot be written.").arg(layout.base + QLatin1Char('/') + kRecordName));
+        setReason(reason,
+                  QCoreApplication::translate("UserInstaller", "%1 cannot be written.")
+                      .arg(layout.base + QLatin1Char('/') + kRecordName));
         placed = false;
     }
     if (!placed)
@@ -363,7 +371,10 @@ bool UserInstaller::uninstall(const Layout& layout, QString* reason)
 {
     const auto record = readRecord(layout.base);
     if (!record) {
-        setReason(reason, tr("Nixora is not installed for this user (%1 holds no install).").arg(layout.base));
+        setReason(reason,
+                  QCoreApplication::translate("UserInstaller",
+                                              "Nixora is not installed for this user (%1 holds no install).")
+                      .arg(layout.base));
         return false;
     }
     QStringList left;
@@ -379,7 +390,9 @@ bool UserInstaller::uninstall(const Layout& layout, QString* reason)
             QDir().rmdir(*folder);
     }
     if (!left.isEmpty()) {
-        setReason(reason, tr("These could not be removed: %1").arg(left.join(QStringLiteral(", "))));
+        setReason(reason,
+                  QCoreApplication::translate("UserInstaller", "These could not be removed: %1")
+                      .arg(left.join(QStringLiteral(", "))));
         return false;
     }
     logger().info(QStringLiteral("-> Removed the install of this user: ") + layout.base);
