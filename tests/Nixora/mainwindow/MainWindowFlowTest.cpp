@@ -163,6 +163,31 @@ private slots:
         QCOMPARE(loggedFiles(*window.controller()), QStringList{pdf.toLocalFile()});
     }
 
+    // A Word document loses its author and company (exiftool as the oracle) and is logged.
+    void droppedWordDocumentIsCleanedAndLogged()
+    {
+        const QUrl docx = sample(QStringLiteral("documents/report.docx"), QStringLiteral("report.docx"));
+        const auto authorAndCompany = [](const QString& path) {
+            QProcess exiftool;
+            exiftool.start(QStringLiteral("exiftool"),
+                           {QStringLiteral("-s3"), QStringLiteral("-Creator"), QStringLiteral("-Company"), path});
+            exiftool.waitForFinished(30000);
+            return QString::fromUtf8(exiftool.readAllStandardOutput()).trimmed();
+        };
+        QVERIFY(!authorAndCompany(docx.toLocalFile()).isEmpty());
+
+        MainWindow window;
+        window.show();
+        QSignalSpy finished(window.controller(), &DrapDropViewController::runFinished);
+        sendDrop(window.dragDropView(), {docx});
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, runTimeoutMs);
+
+        QCOMPARE(finished.first(), (QList<QVariant>{1, 0}));
+        QCOMPARE(window.dragDropView()->status(), QStringLiteral("1 file successfully wiped"));
+        QCOMPARE(authorAndCompany(docx.toLocalFile()), QString());
+        QCOMPARE(loggedFiles(*window.controller()), QStringList{docx.toLocalFile()});
+    }
+
     // The file manager's "Clean metadata with Nixora" on a PDF: a run, not the "Error" sheet.
     void fileManagerActionCleansAPdf()
     {
