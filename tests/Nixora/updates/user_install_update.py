@@ -95,7 +95,7 @@ def main():
                   f"~/.local/bin/{program} leads into the install")
         share = home / ".local/share"
         entry = (share / "applications/app.nixora.Nixora.desktop").read_text()
-        check(f"Exec={base}/current/bin/nixora %F" in entry, "the desktop entry starts the installed program")
+        check(f"Exec={base}/current/bin/nixora -- %F" in entry, "the desktop entry starts the installed program")
         check((share / "icons/hicolor/scalable/apps/app.nixora.Nixora.svg").resolve().is_file(),
               "the icon is in the user's icon folder")
         check(f"Exec={base}/current/bin/nixora --context-menu" in (share / "nemo/actions/nixora.nemo_action").read_text(),
