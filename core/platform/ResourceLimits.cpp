@@ -16,6 +16,15 @@ std::optional<QString> checkFileSize(qint64 bytes, qint64 limit, const QString& 
         + QStringLiteral(" are cleaned)");
 }
 
+// The message for a count beyond `limit`; `what` says what holds too many of what.
+std::optional<QString> checkCount(qint64 count, qint64 limit, const QString& what)
+{
+    if (count <= limit)
+        return std::nullopt;
+    return what + QStringLiteral(" (") + QString::number(count) + QStringLiteral("; at most ") + QString::number(limit)
+        + QStringLiteral(")");
+}
+
 } // namespace
 
 std::optional<QString> ResourceLimits::checkImageFileSize(qint64 bytes)
@@ -40,18 +49,12 @@ std::optional<QString> ResourceLimits::checkDecodedPixels(qint64 width, qint64 h
 
 std::optional<QString> ResourceLimits::checkImageCount(qint64 count)
 {
-    if (count <= maxImagesPerFile)
-        return std::nullopt;
-    return QStringLiteral("the file holds too many images (") + QString::number(count) + QStringLiteral("; at most ")
-        + QString::number(maxImagesPerFile) + QStringLiteral(")");
+    return checkCount(count, maxImagesPerFile, QStringLiteral("the file holds too many images"));
 }
 
 std::optional<QString> ResourceLimits::checkPdfObjects(qint64 count)
 {
-    if (count <= maxPdfObjects)
-        return std::nullopt;
-    return QStringLiteral("the PDF document has too many objects (") + QString::number(count)
-        + QStringLiteral("; at most ") + QString::number(maxPdfObjects) + QStringLiteral(")");
+    return checkCount(count, maxPdfObjects, QStringLiteral("the PDF document has too many objects"));
 }
 
 std::optional<QString> ResourceLimits::checkPackageFileSize(qint64 bytes)
@@ -61,10 +64,7 @@ std::optional<QString> ResourceLimits::checkPackageFileSize(qint64 bytes)
 
 std::optional<QString> ResourceLimits::checkPackageEntries(qint64 count)
 {
-    if (count <= maxPackageEntries)
-        return std::nullopt;
-    return QStringLiteral("the document has too many parts (") + QString::number(count) + QStringLiteral("; at most ")
-        + QString::number(maxPackageEntries) + QStringLiteral(")");
+    return checkCount(count, maxPackageEntries, QStringLiteral("the document has too many parts"));
 }
 
 std::optional<QString> ResourceLimits::checkPackageUnpackedBytes(qint64 bytes)
