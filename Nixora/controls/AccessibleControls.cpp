@@ -13,10 +13,7 @@ namespace {
 class ProgressRingAccessible : public QAccessibleWidget, public QAccessibleValueInterface
 {
 public:
-    explicit ProgressRingAccessible(QWidget* widget)
-        : QAccessibleWidget(widget, QAccessible::ProgressBar)
-    {
-    }
+    explicit ProgressRingAccessible(QWidget* widget) : QAccessibleWidget(widget, QAccessible::ProgressBar) {}
 
     void* interface_cast(QAccessible::InterfaceType type) override
     {
@@ -33,7 +30,7 @@ public:
     }
 
     QVariant currentValue() const override { return qRound(fraction() * 100.0); }
-    void setCurrentValue(const QVariant&) override { }
+    void setCurrentValue(const QVariant&) override {}
     QVariant maximumValue() const override { return 100; }
     QVariant minimumValue() const override { return 0; }
     QVariant minimumStepSize() const override { return 1; }

@@ -26,10 +26,7 @@ QColor mix(const QColor& from, const QColor& to, qreal amount)
 
 } // namespace
 
-ContrastStyle::ContrastStyle(QStyle* base)
-    : QProxyStyle(base)
-{
-}
+ContrastStyle::ContrastStyle(QStyle* base) : QProxyStyle(base) {}
 
 qreal ContrastStyle::contrastRatio(const QColor& a, const QColor& b)
 {
@@ -57,7 +54,8 @@ void ContrastStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* 
                                   const QWidget* widget) const
 {
     QProxyStyle::drawPrimitive(element, option, painter, widget);
-    if ((element != PE_IndicatorCheckBox && element != PE_IndicatorRadioButton) || !(option->state & State_Enabled))
+    if ((element != PE_IndicatorCheckBox && element != PE_IndicatorRadioButton)
+        || !(option->state & State_Enabled))
         return;
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing, true);

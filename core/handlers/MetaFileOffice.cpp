@@ -1,8 +1,8 @@
 #include "handlers/MetaFileOffice.h"
 
 #include "diagnostics/Logger.h"
-#include "handlers/OfficePackageCleaner.h"
 #include "platform/AnchoredFile.h"
+#include "handlers/OfficePackageCleaner.h"
 #include "platform/OfficePackage.h"
 #include "platform/OriginAttributes.h"
 #include "platform/ResourceLimits.h"
@@ -61,8 +61,8 @@ std::optional<QByteArray> MetaFileOffice::readContent(QString& problem,
                                                       std::shared_ptr<const AnchoredFile>* input) const
 {
     // Without blocking and sized before it is read: a FIFO or a huge file is refused at once.
-    std::shared_ptr<const AnchoredFile> file = AnchoredFile::open(m_fileUrl, &problem,
-                                                                  &ResourceLimits::checkPackageFileSize);
+    std::shared_ptr<const AnchoredFile> file
+        = AnchoredFile::open(m_fileUrl, &problem, &ResourceLimits::checkPackageFileSize);
     if (!file)
         return std::nullopt;
     std::optional<QByteArray> bytes = file->readAll();

@@ -37,7 +37,8 @@ private:
     // The file's content and what it is, or none with the reason in `problem`.
     // The file looked up once and read through its descriptor; `input`, when
     // given, keeps that file for the replacement.
-    std::optional<QByteArray> readContent(QString& problem, std::shared_ptr<const AnchoredFile>* input = nullptr) const;
+    std::optional<QByteArray> readContent(QString& problem,
+                                          std::shared_ptr<const AnchoredFile>* input = nullptr) const;
     Kind kindOf(const QByteArray& bytes, QString& problem) const;
 
     std::optional<QString> m_loadProblem;

@@ -2,8 +2,8 @@
 
 #include "diagnostics/Logger.h"
 #include "platform/GifBlockRewriter.h"
-#include "platform/Mp4BoxRewriter.h"
 #include "platform/MpfRewriter.h"
+#include "platform/Mp4BoxRewriter.h"
 #include "platform/ResourceLimits.h"
 #include "platform/private/Exiv2Opener.h"
 #include "platform/private/ImageMetadataBuilder.h"
