@@ -23,7 +23,7 @@ foreach(program ${NIXORA_PROGRAMS})
         COMMENT "Compressing the ${program} man page")
     list(APPEND NIXORA_MAN_PAGES ${CMAKE_BINARY_DIR}/man/${program}.1.gz)
     install(FILES ${CMAKE_BINARY_DIR}/man/${program}.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-    install(FILES ${NIXORA_COMPLETIONS_DIR}/${program}.bash
+    install(FILES ${NIXORA_COMPLETIONS_DIR}/nixora.bash
         DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME ${program})
     install(FILES ${NIXORA_COMPLETIONS_DIR}/_${program} DESTINATION ${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions)
     install(FILES ${NIXORA_COMPLETIONS_DIR}/${program}.fish
@@ -55,11 +55,10 @@ endif()
 if(NIXORA_BUILD_TESTS)
     find_program(NIXORA_BASH bash)
     find_program(NIXORA_GROFF groff)
+    if(NIXORA_BASH)
+        add_test(NAME packaging_bash_completion COMMAND ${NIXORA_BASH} -n ${NIXORA_COMPLETIONS_DIR}/nixora.bash)
+    endif()
     foreach(program ${NIXORA_PROGRAMS})
-        if(NIXORA_BASH)
-            add_test(NAME packaging_bash_completion_${program}
-                COMMAND ${NIXORA_BASH} -n ${NIXORA_COMPLETIONS_DIR}/${program}.bash)
-        endif()
         if(NIXORA_GROFF)
             # -ww -z prints every warning and nothing else; any output fails.
             add_test(NAME packaging_man_page_${program}

@@ -18,8 +18,9 @@ QJsonObject JsonReport::cleaning(const CleaningOutcome& outcome, const QString& 
     record.insert(QStringLiteral("path"), outcome.path);
     record.insert(QStringLiteral("outcome"), verdict);
     record.insert(QStringLiteral("reason"), text(reason));
-    record.insert(QStringLiteral("digests"), QJsonObject{{QStringLiteral("before"), digests(outcome.digestsBefore)},
-                                                         {QStringLiteral("after"), digests(outcome.digestsAfter)}});
+    record.insert(QStringLiteral("digests"),
+                  QJsonObject{{QStringLiteral("before"), digests(outcome.digestsBefore)},
+                              {QStringLiteral("after"), digests(outcome.digestsAfter)}});
     record.insert(QStringLiteral("removed"), QJsonArray::fromStringList(removed));
     record.insert(QStringLiteral("backup"), text(outcome.backupPath));
     return record;
@@ -42,14 +43,16 @@ QJsonArray JsonReport::tree(const MetaPropertyList& properties)
     QJsonArray nodes;
     for (const MetaPropertyPtr& property : properties) {
         QJsonObject node;
-        node.insert(QStringLiteral("name"), property->nameUnavailable() ? QJsonValue(QJsonValue::Null)
-                                                                         : QJsonValue(tool.displayName(*property)));
+        node.insert(QStringLiteral("name"),
+                    property->nameUnavailable() ? QJsonValue(QJsonValue::Null)
+                                                : QJsonValue(tool.displayName(*property)));
         if (dynamic_cast<const MetaDictProperty*>(property.get())
             || dynamic_cast<const MetaArrayProperty*>(property.get()))
             node.insert(QStringLiteral("children"), tree(property->children()));
         else
-            node.insert(QStringLiteral("value"), property->value().isNull() ? QJsonValue(QJsonValue::Null)
-                                                                            : QJsonValue(tool.displayValue(*property)));
+            node.insert(QStringLiteral("value"),
+                        property->value().isNull() ? QJsonValue(QJsonValue::Null)
+                                                   : QJsonValue(tool.displayValue(*property)));
         nodes.append(node);
     }
     return nodes;

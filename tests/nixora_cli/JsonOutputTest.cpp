@@ -168,9 +168,7 @@ TEST(JsonOutputTest, PrintModeWritesTheTreeAsNestedJson)
         EXPECT_EQ(printed[i].value(QStringLiteral("path")).toString(), inputs[i]);
         EXPECT_TRUE(printed[i].value(QStringLiteral("properties")).isArray());
     }
-    const auto recordOf = [&](const QString& name) {
-        return printed[inputs.indexOf(QDir(dir.path()).filePath(name))];
-    };
+    const auto recordOf = [&](const QString& name) { return printed[inputs.indexOf(QDir(dir.path()).filePath(name))]; };
     EXPECT_EQ(recordOf(QStringLiteral("missing.jpg")).value(QStringLiteral("outcome")).toString(),
               QStringLiteral("failed"));
     // Canon_40D.jpg: one image whose EXIF names the camera.
@@ -178,7 +176,8 @@ TEST(JsonOutputTest, PrintModeWritesTheTreeAsNestedJson)
     EXPECT_EQ(canon.value(QStringLiteral("outcome")).toString(), QStringLiteral("read"));
     EXPECT_TRUE(canon.value(QStringLiteral("reason")).isNull());
     const QString text = QString::fromUtf8(QJsonDocument(canon).toJson(QJsonDocument::Compact));
-    EXPECT_TRUE(text.contains(QStringLiteral("{\"name\":\"Model\",\"value\":\"Canon EOS 40D\"}"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("{\"name\":\"Model\",\"value\":\"Canon EOS 40D\"}")))
+        << text.toStdString();
     EXPECT_TRUE(canon.value(QStringLiteral("properties"))[0][QStringLiteral("children")].isArray());
 }
 
