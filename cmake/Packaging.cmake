@@ -7,14 +7,29 @@
 set(NIXORA_DESKTOP_DIR ${CMAKE_SOURCE_DIR}/Nixora/resources/desktop)
 set(NIXORA_APP_ID app.nixora.Nixora)
 
-# Man page: version filled in, compressed as Debian wants it.
-configure_file(${CMAKE_SOURCE_DIR}/resources/man/nixora-cli.1 ${CMAKE_BINARY_DIR}/man/nixora-cli.1 @ONLY)
-add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/man/nixora-cli.1.gz
-    COMMAND gzip -9 -n -f -k ${CMAKE_BINARY_DIR}/man/nixora-cli.1
-    DEPENDS ${CMAKE_BINARY_DIR}/man/nixora-cli.1
-    COMMENT "Compressing the nixora-cli man page")
-add_custom_target(nixora_man ALL DEPENDS ${CMAKE_BINARY_DIR}/man/nixora-cli.1.gz)
-install(FILES ${CMAKE_BINARY_DIR}/man/nixora-cli.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# Man pages (version filled in, compressed as Debian wants them) and shell
+# completions, for each program that is built.
+set(NIXORA_PROGRAMS nixora-cli)
+if(NIXORA_BUILD_GUI)
+    list(APPEND NIXORA_PROGRAMS nixora)
+endif()
+set(NIXORA_COMPLETIONS_DIR ${CMAKE_SOURCE_DIR}/resources/completions)
+set(NIXORA_MAN_PAGES)
+foreach(program ${NIXORA_PROGRAMS})
+    configure_file(${CMAKE_SOURCE_DIR}/resources/man/${program}.1 ${CMAKE_BINARY_DIR}/man/${program}.1 @ONLY)
+    add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/man/${program}.1.gz
+        COMMAND gzip -9 -n -f -k ${CMAKE_BINARY_DIR}/man/${program}.1
+        DEPENDS ${CMAKE_BINARY_DIR}/man/${program}.1
+        COMMENT "Compressing the ${program} man page")
+    list(APPEND NIXORA_MAN_PAGES ${CMAKE_BINARY_DIR}/man/${program}.1.gz)
+    install(FILES ${CMAKE_BINARY_DIR}/man/${program}.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+    install(FILES ${NIXORA_COMPLETIONS_DIR}/nixora.bash
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME ${program})
+    install(FILES ${NIXORA_COMPLETIONS_DIR}/_${program} DESTINATION ${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions)
+    install(FILES ${NIXORA_COMPLETIONS_DIR}/${program}.fish
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/fish/vendor_completions.d)
+endforeach()
+add_custom_target(nixora_man ALL DEPENDS ${NIXORA_MAN_PAGES})
 
 if(NIXORA_BUILD_GUI)
     install(FILES ${NIXORA_DESKTOP_DIR}/${NIXORA_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
@@ -38,6 +53,19 @@ if(NIXORA_BUILD_GUI)
 endif()
 
 if(NIXORA_BUILD_TESTS)
+    find_program(NIXORA_BASH bash)
+    find_program(NIXORA_GROFF groff)
+    if(NIXORA_BASH)
+        add_test(NAME packaging_bash_completion COMMAND ${NIXORA_BASH} -n ${NIXORA_COMPLETIONS_DIR}/nixora.bash)
+    endif()
+    foreach(program ${NIXORA_PROGRAMS})
+        if(NIXORA_GROFF)
+            # -ww -z prints every warning and nothing else; any output fails.
+            add_test(NAME packaging_man_page_${program}
+                COMMAND ${NIXORA_GROFF} -man -Tutf8 -ww -z ${CMAKE_BINARY_DIR}/man/${program}.1)
+            set_tests_properties(packaging_man_page_${program} PROPERTIES FAIL_REGULAR_EXPRESSION "warning|error")
+        endif()
+    endforeach()
     find_program(NIXORA_DESKTOP_FILE_VALIDATE desktop-file-validate)
     find_program(NIXORA_APPSTREAMCLI appstreamcli)
     if(NIXORA_DESKTOP_FILE_VALIDATE)

@@ -1,5 +1,6 @@
 #include "CleanMode.h"
 
+#include "JsonReport.h"
 #include "StandardOutput.h"
 #include "engine/CleaningRunner.h"
 #include "engine/InputAccess.h"
@@ -26,8 +27,9 @@ const QList<Hasher::Kind>& digestKinds()
 class Printer : public CleaningRunnerDelegate
 {
 public:
-    explicit Printer(bool capture)
+    Printer(bool capture, bool json)
         : m_capture(capture)
+        , m_json(json)
     {
     }
 
@@ -42,12 +44,18 @@ public:
         if (m_capture)
             capture.emplace();
         const QString& path = outcome.path;
-        StandardOutput::line(path + QLatin1Char(':'));
+        if (!m_json)
+            StandardOutput::line(path + QLatin1Char(':'));
         const std::optional<QString> problem = InputAccess::problem(path);
         if (problem)
             StandardOutput::error(path + QStringLiteral(": cannot read the file: ") + *problem);
         work();
-        if (!print(outcome, problem.has_value()))
+        const Verdict verdict = judge(outcome, problem);
+        if (m_json)
+            JsonReport::write(JsonReport::cleaning(outcome, verdict.name, verdict.reason));
+        else
+            print(outcome, verdict);
+        if (!verdict.done)
             m_allDone = false;
         if (capture)
             outcome.output = capture->take();
@@ -56,26 +64,49 @@ public:
     void runnerDidClean(CleaningRunner&, CleaningOutcome& outcome) override { OutputCapture::write(outcome.output); }
 
 private:
-    static bool print(const CleaningOutcome& outcome, bool unreadable)
+    struct Verdict
+    {
+        QString name;
+        std::optional<QString> reason;
+        // False when the file was left as it was by an error.
+        bool done = true;
+        // Worth a line on standard error, after "No change.".
+        bool explained = false;
+    };
+
+    static Verdict judge(const CleaningOutcome& outcome, const std::optional<QString>& problem)
+    {
+        const QString failed = QStringLiteral("failed");
+        if (!outcome.file)
+            return {failed, problem.value_or(QStringLiteral("the file could not be opened")), false, false};
+        if (outcome.failure)
+            return {failed, QStringLiteral("not cleaned, ") + *outcome.failure, false, true};
+        if (!outcome.rewritten) {
+            if (problem)
+                return {failed, QStringLiteral("cannot read the file: ") + *problem, false, false};
+            if (outcome.file->lastCleanFailed())
+                return {failed, QStringLiteral("not cleaned, the file was left as it was"), false, true};
+            return {QStringLiteral("no change"), std::nullopt, true, false};
+        }
+        // A rewrite that came out byte for byte the same changed nothing.
+        if (outcome.digestsBefore && outcome.digestsAfter && *outcome.digestsBefore == *outcome.digestsAfter
+            && !outcome.digestsBefore->value(0).isEmpty())
+            return {QStringLiteral("no change"), std::nullopt, true, false};
+        return {QStringLiteral("cleaned"), std::nullopt, true, false};
+    }
+
+    static void print(const CleaningOutcome& outcome, const Verdict& verdict)
     {
         const QString& path = outcome.path;
-        if (!outcome.file) {
-            StandardOutput::line(QStringLiteral("No change."));
-            return false;
+        if (outcome.file && !outcome.failure) {
+            for (const QString& removed : outcome.file->lastRemovedPaths())
+                StandardOutput::line(QStringLiteral("removed: ") + removed);
         }
-        MetaFile& file = *outcome.file;
-        if (outcome.failure) {
+        if (!outcome.rewritten || outcome.failure) {
             StandardOutput::line(QStringLiteral("No change."));
-            StandardOutput::error(path + QStringLiteral(": not cleaned, ") + *outcome.failure);
-            return false;
-        }
-        for (const QString& removed : file.lastRemovedPaths())
-            StandardOutput::line(QStringLiteral("removed: ") + removed);
-        if (!outcome.rewritten) {
-            StandardOutput::line(QStringLiteral("No change."));
-            if (file.lastCleanFailed() && !unreadable)
-                StandardOutput::error(path + QStringLiteral(": not cleaned, the file was left as it was"));
-            return !unreadable && !file.lastCleanFailed();
+            if (verdict.explained)
+                StandardOutput::error(path + QStringLiteral(": ") + *verdict.reason);
+            return;
         }
         StandardOutput::line(QStringLiteral("Cleaned."));
         QStringList lines = CleanMode::digestBlock(QStringLiteral("Original File Hashes:"), outcome.digestsBefore);
@@ -83,19 +114,20 @@ private:
         for (const QString& line : lines)
             StandardOutput::line(line);
         StandardOutput::line(QStringLiteral("Cleared properties: ") + outcome.clearedKeys.join(QLatin1Char(',')));
-        return true;
     }
 
     bool m_capture;
+    bool m_json;
     std::atomic<bool> m_allDone = true;
 };
 
 } // namespace
 
-CleanMode::CleanMode(bool backup, CleaningInfo info, QDateTime runDate)
+CleanMode::CleanMode(bool backup, CleaningInfo info, QDateTime runDate, bool json)
     : m_backup(backup)
     , m_info(std::move(info))
     , m_runDate(std::move(runDate))
+    , m_json(json)
 {
 }
 
@@ -125,7 +157,7 @@ int CleanMode::defaultThreads()
 bool CleanMode::cleanFiles(const QStringList& paths, int threads) const
 {
     const bool sequential = threads <= 1 || paths.size() <= 1;
-    Printer printer(!sequential);
+    Printer printer(!sequential, m_json);
     CleaningRunner::Options options;
     options.info = m_info;
     options.runDate = m_runDate;

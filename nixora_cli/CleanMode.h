@@ -13,7 +13,8 @@
 class CleanMode
 {
 public:
-    CleanMode(bool backup, CleaningInfo info, QDateTime runDate);
+    // With `json`, each input prints one JsonReport record instead of its lines.
+    CleanMode(bool backup, CleaningInfo info, QDateTime runDate, bool json = false);
 
     // Prints "<path>:" and the outcome of cleaning the file at `path`.
     // False when the input could not be read, its backup could not be made
@@ -38,4 +39,5 @@ private:
     bool m_backup;
     CleaningInfo m_info;
     QDateTime m_runDate;
+    bool m_json;
 };

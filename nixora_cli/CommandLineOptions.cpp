@@ -14,6 +14,8 @@ CommandLineOptions CommandLineOptions::parse(const QStringList& arguments)
             options.backup = true;
         } else if (argument == QLatin1String("-p")) {
             options.print = true;
+        } else if (argument == QLatin1String("--json")) {
+            options.json = true;
         } else if (argument == QLatin1String("-v")) {
             options.versionRequested = true;
         } else if (argument == QLatin1String("-h") || argument == QLatin1String("--help")) {

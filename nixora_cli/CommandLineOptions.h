@@ -17,6 +17,8 @@ public:
     QStringList inputs;
     bool backup = false;
     bool print = false;
+    // --json: one JSON object per input on standard output, nothing else.
+    bool json = false;
     // Empty means: clean everything.
     QStringList keys;
     // Arguments that look like options but are none, in the order they were

@@ -2,6 +2,7 @@
 
 #include "CleanMode.h"
 #include "CommandLineOptions.h"
+#include "DiagnosticEchoHandler.h"
 #include "InputNormaliser.h"
 #include "PrintMode.h"
 #include "StandardOutput.h"
@@ -11,6 +12,8 @@
 
 #include <QDateTime>
 #include <QDir>
+
+#include <cstdio>
 
 const QStringList& CommandLineTool::usageLines()
 {
@@ -60,6 +63,13 @@ int CommandLineTool::run(const QStringList& arguments)
         return 0;
     }
 
+    // Standard output then carries the records alone, each in one write(),
+    // so that processes sharing one output file never split each other's lines.
+    if (options.json) {
+        DiagnosticEchoHandler::setStandardErrorOnly(true);
+        std::setvbuf(stdout, nullptr, _IOFBF, jsonBufferSize);
+    }
+
     const QString workingDirectory = QDir::currentPath();
     QStringList inputs;
     for (const QString& input : options.inputs)
@@ -71,7 +81,7 @@ int CommandLineTool::run(const QStringList& arguments)
     bool allDone = true;
     if (options.print) {
         for (const QString& path : inputs)
-            allDone = PrintMode::printFile(path) && allDone;
+            allDone = PrintMode::printFile(path, options.json) && allDone;
         return allDone ? 0 : 1;
     }
     // The stored choices the options do not cover, read once before any file is touched.
@@ -79,7 +89,7 @@ int CommandLineTool::run(const QStringList& arguments)
     const Settings& settings = Settings::shared();
     info.clearColorProfiles = settings.clearColorProfiles;
     info.temporaryDirectory = settings.temporaryDirectory();
-    const CleanMode cleanMode(options.backup, std::move(info), runDate);
+    const CleanMode cleanMode(options.backup, std::move(info), runDate, options.json);
     allDone = cleanMode.cleanFiles(inputs);
     return allDone ? 0 : 1;
 }

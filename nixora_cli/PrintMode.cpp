@@ -1,5 +1,6 @@
 #include "PrintMode.h"
 
+#include "JsonReport.h"
 #include "StandardOutput.h"
 #include "diagnostics/ControlCharacters.h"
 #include "engine/InputAccess.h"
@@ -9,25 +10,27 @@
 
 #include <cstdio>
 
-bool PrintMode::printFile(const QString& path)
+bool PrintMode::printFile(const QString& path, bool json)
 {
-    StandardOutput::line(ControlCharacters::escaped(path) + QLatin1Char(':'));
+    if (!json)
+        StandardOutput::line(ControlCharacters::escaped(path) + QLatin1Char(':'));
     const std::optional<QString> problem = InputAccess::problem(path);
     const auto file = MetaFileFactory::create(path);
-    printProperties(file->properties());
+    std::optional<QString> reason;
     if (problem) {
-        StandardOutput::error(ControlCharacters::escaped(path) + QStringLiteral(": cannot read the file: ") + *problem);
-        return false;
+        reason = QStringLiteral("cannot read the file: ") + *problem;
+    } else if (file->type() == MetaFileType::Image && !file->valid()) {
+        reason = QStringLiteral("not a readable image");
+    } else if (const auto* pdf = dynamic_cast<const MetaFilePDF*>(file.get()); pdf && pdf->loadProblem()) {
+        reason = *pdf->loadProblem();
     }
-    if (file->type() == MetaFileType::Image && !file->valid()) {
-        StandardOutput::error(ControlCharacters::escaped(path) + QStringLiteral(": not a readable image"));
-        return false;
-    }
-    if (const auto* pdf = dynamic_cast<const MetaFilePDF*>(file.get()); pdf && pdf->loadProblem()) {
-        StandardOutput::error(ControlCharacters::escaped(path) + QStringLiteral(": ") + *pdf->loadProblem());
-        return false;
-    }
-    return true;
+    if (json)
+        JsonReport::write(JsonReport::printing(path, file->properties(), reason));
+    else
+        printProperties(file->properties());
+    if (reason)
+        StandardOutput::error(ControlCharacters::escaped(path) + QStringLiteral(": ") + *reason);
+    return !reason;
 }
 
 void PrintMode::printProperties(const MetaPropertyList& properties)

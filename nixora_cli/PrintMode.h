@@ -10,8 +10,9 @@ class PrintMode
 public:
     // The path line, then the tree(s) of the file at `path` (already
     // normalised). False when the file could not be read, or the image
-    // handler could not read it as an image.
-    static bool printFile(const QString& path);
+    // handler could not read it as an image. With `json`, one JsonReport
+    // record instead of the lines.
+    static bool printFile(const QString& path, bool json = false);
     // "No properties.", one tree, or "Image #i:" headers before each tree.
     static void printProperties(const MetaPropertyList& properties);
 };

@@ -37,13 +37,18 @@ QString ConsoleLogHandler::formatLine(const QString& time, LogLevel level, const
     return line;
 }
 
-void ConsoleLogHandler::log(LogLevel level, const QString& label, const QMap<QString, QString>& messageMetadata,
-                            const QString& source, const QString& message)
+QString ConsoleLogHandler::currentLine(LogLevel level, const QString& label,
+                                       const QMap<QString, QString>& messageMetadata, const QString& source,
+                                       const QString& message) const
 {
     QMap<QString, QString> merged = metadata;
     for (auto it = messageMetadata.cbegin(); it != messageMetadata.cend(); ++it)
         merged.insert(it.key(), it.value());
-    const QByteArray line
-        = (formatLine(localTimeNow(), level, label, merged, source, message) + QLatin1Char('\n')).toUtf8();
-    OutputCapture::write(line);
+    return formatLine(localTimeNow(), level, label, merged, source, message);
+}
+
+void ConsoleLogHandler::log(LogLevel level, const QString& label, const QMap<QString, QString>& messageMetadata,
+                            const QString& source, const QString& message)
+{
+    OutputCapture::write((currentLine(level, label, messageMetadata, source, message) + QLatin1Char('\n')).toUtf8());
 }

@@ -10,6 +10,9 @@ public:
     void log(LogLevel level, const QString& label, const QMap<QString, QString>& messageMetadata, const QString& source,
              const QString& message) override;
 
+    // The line for a message logged now, with this handler's metadata.
+    QString currentLine(LogLevel level, const QString& label, const QMap<QString, QString>& messageMetadata,
+                        const QString& source, const QString& message) const;
     // The line without its trailing line feed; the time is passed in for tests.
     static QString formatLine(const QString& time, LogLevel level, const QString& label,
                               const QMap<QString, QString>& metadata, const QString& source, const QString& message);
