@@ -40,7 +40,7 @@ public:
     static bool uninstall(const Layout& layout, QString* reason = nullptr);
     static bool isInstalled(const Layout& layout);
 
-    // A desktop-entry Exec argument for `path`, quoted as the desktop entry
-    // specification asks when it holds anything but plain characters.
+    // A desktop-entry Exec argument for `path`, quoted by the Exec rules of
+    // desktop files when it holds anything but plain characters.
     static QString desktopExecArgument(const QString& path);
 };
