@@ -167,7 +167,7 @@ QByteArray HeifFileRebuilder::buildMeta(bool final) const
                         ++n;
                         const u32 bits = (ipma.flags & 1) ? 15 : 7;
                         IsoBoxWriter::put(list, (u32(essential) << bits) | (index == 0 ? 0 : newIndex[index]),
-                            (ipma.flags & 1) ? 2 : 1);
+                                          (ipma.flags & 1) ? 2 : 1);
                     }
                     IsoBoxWriter::put(entries, n, 1);
                     entries.append(list);
@@ -223,7 +223,8 @@ QByteArray HeifFileRebuilder::run(QStringList& removed)
     m_decision = HeifRemovalPolicy::decide(m_data, m_meta, m_options, removed);
     if (!m_droppedTop.empty())
         removed.append(QStringLiteral("Samsung Trailer"));
-    if (m_decision.removed.empty() && m_decision.replaced.empty() && m_decision.droppedProperties.empty() && m_droppedTop.empty())
+    if (m_decision.removed.empty() && m_decision.replaced.empty() && m_decision.droppedProperties.empty()
+        && m_droppedTop.empty())
         return m_data;
 
     // Cut the removed and replaced items' bytes out of their areas.

@@ -138,7 +138,8 @@ void HeifMetaParser::parseIprp(const QByteArray& data, const IsoBox& iprp, HeifM
     meta.properties = IsoBoxReader::boxes(data, children.front().payload, children.front().end, false);
     for (size_t i = 1; i < children.size(); ++i) {
         if (children[i].type != "ipma")
-            refuseBoxFile(QStringLiteral("the item properties hold a '%1' box").arg(IsoBoxReader::typeName(children[i].type)));
+            refuseBoxFile(
+                QStringLiteral("the item properties hold a '%1' box").arg(IsoBoxReader::typeName(children[i].type)));
         Reader r(data, children[i].payload, children[i].end);
         Ipma ipma;
         ipma.version = r.u8();

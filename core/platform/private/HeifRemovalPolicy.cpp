@@ -103,7 +103,8 @@ HeifRemovalPolicy::Decision HeifRemovalPolicy::decide(const QByteArray& data, co
         for (u32 target : describes[item.id])
             onlyAuxiliary = onlyAuxiliary && auxiliary.count(target) > 0;
         const auto location = meta.locations.find(item.id);
-        const QByteArray payload = location == meta.locations.end() ? QByteArray() : payloadOf(data, meta, location->second);
+        const QByteArray payload = location == meta.locations.end() ? QByteArray()
+                                                                    : payloadOf(data, meta, location->second);
 
         bool drop = false;
         if (options.removeAllMetadata)
