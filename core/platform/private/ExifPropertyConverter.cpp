@@ -154,24 +154,27 @@ QString xmpDate(const std::string& exifDate, const std::string& subSec, const st
     return text;
 }
 
-bool toDouble(const Exiv2::Rational& r, double& out)
+// Degrees or hours, minutes and seconds: false unless the datum holds three
+// rationals with non-zero denominators.
+bool threeParts(const Exiv2::Exifdatum& datum, double (&parts)[3])
 {
-    if (r.second == 0)
+    if (datum.count() != 3)
         return false;
-    out = static_cast<double>(r.first) / static_cast<double>(r.second);
+    for (long i = 0; i < 3; ++i) {
+        const Exiv2::Rational r = datum.toRational(i);
+        if (r.second == 0)
+            return false;
+        parts[i] = static_cast<double>(r.first) / static_cast<double>(r.second);
+    }
     return true;
 }
 
 // XMP coordinate form "DDD,MM.mmmmmmK".
 QString xmpCoordinate(const Exiv2::Exifdatum& value, const Exiv2::Exifdatum* ref)
 {
-    if (value.count() != 3)
-        return exifText(value);
     double parts[3];
-    for (long i = 0; i < 3; ++i) {
-        if (!toDouble(value.toRational(i), parts[i]))
-            return exifText(value);
-    }
+    if (!threeParts(value, parts))
+        return exifText(value);
     const double total = parts[0] + parts[1] / 60.0 + parts[2] / 3600.0;
     const int degrees = static_cast<int>(std::floor(total));
     const double minutes = (total - degrees) * 60.0;
@@ -186,13 +189,9 @@ QString xmpCoordinate(const Exiv2::Exifdatum& value, const Exiv2::Exifdatum* ref
 
 QString gpsTime(const Exiv2::Exifdatum& time, const Exiv2::Exifdatum* date)
 {
-    if (time.count() != 3)
-        return exifText(time);
     double parts[3];
-    for (long i = 0; i < 3; ++i) {
-        if (!toDouble(time.toRational(i), parts[i]))
-            return exifText(time);
-    }
+    if (!threeParts(time, parts))
+        return exifText(time);
     QString clock = QString::asprintf("%02d:%02d:", static_cast<int>(parts[0]), static_cast<int>(parts[1]));
     QString seconds = QString::asprintf("%06.3f", parts[2]);
     while (seconds.endsWith(QLatin1Char('0')))

@@ -10,11 +10,7 @@ namespace {
 using u64 = std::uint64_t;
 using u32 = std::uint32_t;
 using Box = IsoBox;
-using Item = HeifMeta::Item;
 using Extent = HeifMeta::Extent;
-using Reference = HeifMeta::Reference;
-using Association = HeifMeta::Association;
-using Ipma = HeifMeta::Ipma;
 
 } // namespace
 
@@ -110,7 +106,7 @@ QByteArray HeifFileRebuilder::buildMeta(bool final) const
             QByteArray q = IsoBoxWriter::fullBoxHeader(m_meta.iinfVersion, 0);
             u32 count = 0;
             QByteArray entries;
-            for (const Item& item : m_meta.items) {
+            for (const HeifMeta::Item& item : m_meta.items) {
                 if (m_decision.removed.count(item.id))
                     continue;
                 ++count;
@@ -124,7 +120,7 @@ QByteArray HeifFileRebuilder::buildMeta(bool final) const
             QByteArray q = IsoBoxWriter::fullBoxHeader(m_meta.irefVersion, 0);
             const int idSize = m_meta.irefVersion == 0 ? 2 : 4;
             bool any = false;
-            for (const Reference& reference : m_meta.references) {
+            for (const HeifMeta::Reference& reference : m_meta.references) {
                 if (m_decision.removed.count(reference.from))
                     continue;
                 any = true;
@@ -150,11 +146,11 @@ QByteArray HeifFileRebuilder::buildMeta(bool final) const
                 ipco.append(m_data.mid(qsizetype(b.start), qsizetype(b.end - b.start)));
             }
             QByteArray q = IsoBoxWriter::box("ipco", ipco);
-            for (const Ipma& ipma : m_meta.ipmas) {
+            for (const HeifMeta::Ipma& ipma : m_meta.ipmas) {
                 QByteArray r = IsoBoxWriter::fullBoxHeader(ipma.version, ipma.flags);
                 QByteArray entries;
                 u32 count = 0;
-                for (const Association& association : ipma.entries) {
+                for (const HeifMeta::Association& association : ipma.entries) {
                     if (m_decision.removed.count(association.item))
                         continue;
                     ++count;

@@ -10,10 +10,6 @@ using u64 = std::uint64_t;
 using u32 = std::uint32_t;
 using Reader = IsoBoxReader;
 using Item = HeifMeta::Item;
-using ItemLocation = HeifMeta::ItemLocation;
-using Reference = HeifMeta::Reference;
-using Association = HeifMeta::Association;
-using Ipma = HeifMeta::Ipma;
 
 bool validFieldSize(u32 size)
 {
@@ -74,7 +70,7 @@ void HeifMetaParser::parseIloc(const QByteArray& data, const IsoBox& iloc, HeifM
         refuseBoxFile(QStringLiteral("an item location box with odd field sizes"));
     const u32 count = meta.ilocVersion < 2 ? r.u16() : r.u32();
     for (u32 i = 0; i < count; ++i) {
-        ItemLocation location;
+        HeifMeta::ItemLocation location;
         location.id = meta.ilocVersion < 2 ? r.u16() : r.u32();
         if (meta.ilocVersion >= 1)
             location.method = r.u16() & 0xf;
@@ -117,7 +113,7 @@ void HeifMetaParser::parseIref(const QByteArray& data, const IsoBox& iref, HeifM
     const int idSize = meta.irefVersion == 0 ? 2 : 4;
     for (const IsoBox& child : IsoBoxReader::boxes(data, r.pos(), iref.end, false)) {
         Reader c(data, child.payload, child.end);
-        Reference reference;
+        HeifMeta::Reference reference;
         reference.type = child.type;
         reference.from = u32(c.read(idSize));
         const u32 count = c.u16();
@@ -141,14 +137,14 @@ void HeifMetaParser::parseIprp(const QByteArray& data, const IsoBox& iprp, HeifM
             refuseBoxFile(
                 QStringLiteral("the item properties hold a '%1' box").arg(IsoBoxReader::typeName(children[i].type)));
         Reader r(data, children[i].payload, children[i].end);
-        Ipma ipma;
+        HeifMeta::Ipma ipma;
         ipma.version = r.u8();
         ipma.flags = u32(r.read(3));
         if (ipma.version > 1)
             refuseBoxFile(QStringLiteral("a property association box of version %1").arg(ipma.version));
         const u32 count = r.u32();
         for (u32 k = 0; k < count; ++k) {
-            Association association;
+            HeifMeta::Association association;
             association.item = ipma.version < 1 ? r.u16() : r.u32();
             const u32 n = r.u8();
             for (u32 j = 0; j < n; ++j) {

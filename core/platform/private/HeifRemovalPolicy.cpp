@@ -11,10 +11,7 @@ namespace {
 
 using u64 = std::uint64_t;
 using u32 = std::uint32_t;
-using Box = IsoBox;
 using Item = HeifMeta::Item;
-using ItemLocation = HeifMeta::ItemLocation;
-using Extent = HeifMeta::Extent;
 using Reference = HeifMeta::Reference;
 
 bool isXmp(const Item& item)
@@ -53,7 +50,7 @@ QString readableName(const Item& item)
     return QStringLiteral("Metadata (") + QString::fromLatin1(item.type).trimmed() + QLatin1Char(')');
 }
 
-bool isColorProfile(const QByteArray& data, const Box& property)
+bool isColorProfile(const QByteArray& data, const IsoBox& property)
 {
     if (property.type != "colr" || property.end - property.payload < 4)
         return false;
@@ -61,10 +58,10 @@ bool isColorProfile(const QByteArray& data, const Box& property)
     return kind == "prof" || kind == "rICC";
 }
 
-QByteArray payloadOf(const QByteArray& data, const HeifMeta& meta, const ItemLocation& location)
+QByteArray payloadOf(const QByteArray& data, const HeifMeta& meta, const HeifMeta::ItemLocation& location)
 {
     QByteArray out;
-    for (const Extent& extent : location.extents) {
+    for (const HeifMeta::Extent& extent : location.extents) {
         if (extent.length == 0)
             continue;
         const QByteArray& area = location.method == 0 ? data : meta.idat;
