@@ -20,6 +20,172 @@ HeifFileRebuilder::HeifFileRebuilder(const QByteArray& data, const HeifBoxRewrit
 {
 }
 
+QByteArray HeifFileRebuilder::run(QStringList& removed)
+{
+    readStructure();
+    m_decision = HeifRemovalPolicy::decide(m_data, m_meta, m_options, removed);
+    if (!m_droppedTop.empty())
+        removed.append(QStringLiteral("Samsung Trailer"));
+    if (m_decision.removed.empty() && m_decision.replaced.empty() && m_decision.droppedProperties.empty()
+        && m_droppedTop.empty())
+        return m_data;
+
+    cutItemData();
+    const u64 appended = placeReplacements();
+    // First pass: sizes only (field widths do not depend on the values).
+    const u64 metaSize = u64(buildMeta(false).size());
+    const u64 size = planLayout(metaSize, appended);
+    return assemble(metaSize, size);
+}
+
+void HeifFileRebuilder::readStructure()
+{
+    m_top = IsoBoxReader::boxes(m_data, 0, u64(m_data.size()), true);
+    if (m_top.empty() || m_top.front().type != "ftyp")
+        refuseBoxFile(QStringLiteral("the file does not start with a file-type box"));
+    const Box* metaBox = nullptr;
+    for (size_t i = 0; i < m_top.size(); ++i) {
+        const QByteArray& t = m_top[i].type;
+        if (t == "meta") {
+            if (metaBox)
+                refuseBoxFile(QStringLiteral("two meta boxes"));
+            metaBox = &m_top[i];
+        } else if (t == "mdat") {
+            m_lastMdat = i;
+        } else if (t == "moov") {
+            refuseBoxFile(QStringLiteral("an image sequence, whose sample offsets are not rewritten"));
+        } else if (HeifRemovalPolicy::dropsTopLevelBox(t, m_options)) {
+            m_droppedTop.insert(i);
+        }
+        // Any other box is no part of the item structure and is copied as
+        // it is; item data inside one is refused when offsets are mapped.
+    }
+    if (!metaBox)
+        refuseBoxFile(QStringLiteral("no meta box"));
+    m_meta = HeifMetaParser::parse(m_data, *metaBox);
+    for (const auto& [id, location] : m_meta.locations) {
+        if (location.method == 1 && !m_meta.hasIdat)
+            refuseBoxFile(QStringLiteral("item data in an item data box that is not there"));
+    }
+}
+
+void HeifFileRebuilder::cutItemData()
+{
+    m_mdatCuts.assign(m_top.size(), ByteRangeCuts());
+    for (const auto& [id, location] : m_meta.locations) {
+        if (!m_decision.removed.count(id) && !m_decision.replaced.count(id))
+            continue;
+        for (const Extent& extent : location.extents) {
+            if (extent.length == 0)
+                continue;
+            if (location.method == 1) {
+                if (extent.offset > u64(m_meta.idat.size()) || extent.length > u64(m_meta.idat.size()) - extent.offset)
+                    refuseBoxFile(QStringLiteral("an item's data reaches past its area"));
+                m_idatCuts.add(extent.offset, extent.offset + extent.length);
+                continue;
+            }
+            bool placed = false;
+            for (size_t i = 0; i < m_top.size() && !placed; ++i) {
+                const Box& b = m_top[i];
+                if (b.type == "mdat" && extent.offset >= b.payload && extent.offset <= b.end
+                    && extent.length <= b.end - extent.offset) {
+                    m_mdatCuts[i].add(extent.offset, extent.offset + extent.length);
+                    placed = true;
+                }
+            }
+            if (!placed)
+                refuseBoxFile(QStringLiteral("metadata outside the media data"));
+        }
+    }
+    for (ByteRangeCuts& cuts : m_mdatCuts)
+        cuts.merge();
+    m_idatCuts.merge();
+    for (const auto& [id, location] : m_meta.locations) {
+        if (m_decision.removed.count(id) || m_decision.replaced.count(id) || location.method != 1)
+            continue;
+        for (const Extent& extent : location.extents) {
+            if (m_idatCuts.overlaps(extent.offset, extent.offset + extent.length))
+                refuseBoxFile(QStringLiteral("item data shared between a metadata item and one that stays"));
+        }
+    }
+}
+
+u64 HeifFileRebuilder::placeReplacements()
+{
+    u64 appended = 0, idatAppended = 0;
+    for (const auto& [id, payload] : m_decision.replaced) {
+        if (m_meta.locations.at(id).method == 0) {
+            if (m_top[m_lastMdat].type != "mdat")
+                refuseBoxFile(QStringLiteral("no media data to hold the edited Exif"));
+            m_replacedOffset[id] = appended;
+            appended += u64(payload.size());
+        } else {
+            m_replacedOffset[id] = idatAppended;
+            idatAppended += u64(payload.size());
+        }
+    }
+    const u64 idatKept = u64(m_meta.idat.size()) - m_idatCuts.before(u64(m_meta.idat.size()));
+    m_idatAppendedAt = idatKept;
+    return appended;
+}
+
+u64 HeifFileRebuilder::planLayout(u64 metaSize, u64 appended)
+{
+    m_newPayloadStart.assign(m_top.size(), 0);
+    u64 at = 0;
+    for (size_t i = 0; i < m_top.size(); ++i) {
+        const Box& b = m_top[i];
+        if (m_droppedTop.count(i)) {
+            continue;
+        } else if (b.type == "meta") {
+            at += metaSize;
+        } else if (b.type == "mdat") {
+            u64 payload = (b.end - b.payload) - m_mdatCuts[i].before(b.end);
+            if (i == m_lastMdat)
+                payload += appended;
+            const u64 header = payload + 8 > 0xffffffffULL ? 16 : 8;
+            m_newPayloadStart[i] = at + header;
+            if (i == m_lastMdat)
+                m_appendedAt = at + header + payload - appended;
+            at += header + payload;
+        } else {
+            at += b.end - b.start;
+        }
+    }
+    return at;
+}
+
+QByteArray HeifFileRebuilder::assemble(u64 metaSize, u64 size) const
+{
+    QByteArray out;
+    out.reserve(qsizetype(size));
+    for (size_t i = 0; i < m_top.size(); ++i) {
+        const Box& b = m_top[i];
+        if (m_droppedTop.count(i)) {
+            continue;
+        } else if (b.type == "meta") {
+            const QByteArray meta = buildMeta(true);
+            if (u64(meta.size()) != metaSize)
+                refuseBoxFile(QStringLiteral("the rebuilt meta box changed its size"));
+            out.append(meta);
+        } else if (b.type == "mdat") {
+            QByteArray payload = m_mdatCuts[i].apply(m_data, b.payload, b.end);
+            if (i == m_lastMdat) {
+                for (const auto& [id, replacement] : m_decision.replaced) {
+                    if (m_meta.locations.at(id).method == 0)
+                        payload.append(replacement);
+                }
+            }
+            out.append(IsoBoxWriter::box("mdat", payload));
+        } else {
+            out.append(m_data.mid(qsizetype(b.start), qsizetype(b.end - b.start)));
+        }
+    }
+    if (u64(out.size()) != size)
+        refuseBoxFile(QStringLiteral("the new file does not have the planned size"));
+    return out;
+}
+
 u64 HeifFileRebuilder::mapFileOffset(u64 offset, u64 length) const
 {
     if (length == 0)
@@ -184,147 +350,4 @@ QByteArray HeifFileRebuilder::buildMeta(bool final) const
         }
     }
     return IsoBoxWriter::box("meta", p);
-}
-
-QByteArray HeifFileRebuilder::run(QStringList& removed)
-{
-    m_top = IsoBoxReader::boxes(m_data, 0, u64(m_data.size()), true);
-    if (m_top.empty() || m_top.front().type != "ftyp")
-        refuseBoxFile(QStringLiteral("the file does not start with a file-type box"));
-    const Box* metaBox = nullptr;
-    for (size_t i = 0; i < m_top.size(); ++i) {
-        const QByteArray& t = m_top[i].type;
-        if (t == "meta") {
-            if (metaBox)
-                refuseBoxFile(QStringLiteral("two meta boxes"));
-            metaBox = &m_top[i];
-        } else if (t == "mdat") {
-            m_lastMdat = i;
-        } else if (t == "moov") {
-            refuseBoxFile(QStringLiteral("an image sequence, whose sample offsets are not rewritten"));
-        } else if (HeifRemovalPolicy::dropsTopLevelBox(t, m_options)) {
-            m_droppedTop.insert(i);
-        }
-        // Any other box is no part of the item structure and is copied as
-        // it is; item data inside one is refused when offsets are mapped.
-    }
-    if (!metaBox)
-        refuseBoxFile(QStringLiteral("no meta box"));
-    m_meta = HeifMetaParser::parse(m_data, *metaBox);
-    for (const auto& [id, location] : m_meta.locations) {
-        if (location.method == 1 && !m_meta.hasIdat)
-            refuseBoxFile(QStringLiteral("item data in an item data box that is not there"));
-    }
-
-    m_decision = HeifRemovalPolicy::decide(m_data, m_meta, m_options, removed);
-    if (!m_droppedTop.empty())
-        removed.append(QStringLiteral("Samsung Trailer"));
-    if (m_decision.removed.empty() && m_decision.replaced.empty() && m_decision.droppedProperties.empty()
-        && m_droppedTop.empty())
-        return m_data;
-
-    // Cut the removed and replaced items' bytes out of their areas.
-    m_mdatCuts.assign(m_top.size(), ByteRangeCuts());
-    for (const auto& [id, location] : m_meta.locations) {
-        if (!m_decision.removed.count(id) && !m_decision.replaced.count(id))
-            continue;
-        for (const Extent& extent : location.extents) {
-            if (extent.length == 0)
-                continue;
-            if (location.method == 1) {
-                if (extent.offset > u64(m_meta.idat.size()) || extent.length > u64(m_meta.idat.size()) - extent.offset)
-                    refuseBoxFile(QStringLiteral("an item's data reaches past its area"));
-                m_idatCuts.add(extent.offset, extent.offset + extent.length);
-                continue;
-            }
-            bool placed = false;
-            for (size_t i = 0; i < m_top.size() && !placed; ++i) {
-                const Box& b = m_top[i];
-                if (b.type == "mdat" && extent.offset >= b.payload && extent.offset <= b.end
-                    && extent.length <= b.end - extent.offset) {
-                    m_mdatCuts[i].add(extent.offset, extent.offset + extent.length);
-                    placed = true;
-                }
-            }
-            if (!placed)
-                refuseBoxFile(QStringLiteral("metadata outside the media data"));
-        }
-    }
-    for (ByteRangeCuts& cuts : m_mdatCuts)
-        cuts.merge();
-    m_idatCuts.merge();
-    for (const auto& [id, location] : m_meta.locations) {
-        if (m_decision.removed.count(id) || m_decision.replaced.count(id) || location.method != 1)
-            continue;
-        for (const Extent& extent : location.extents) {
-            if (m_idatCuts.overlaps(extent.offset, extent.offset + extent.length))
-                refuseBoxFile(QStringLiteral("item data shared between a metadata item and one that stays"));
-        }
-    }
-    u64 appended = 0, idatAppended = 0;
-    for (const auto& [id, payload] : m_decision.replaced) {
-        if (m_meta.locations.at(id).method == 0) {
-            if (m_top[m_lastMdat].type != "mdat")
-                refuseBoxFile(QStringLiteral("no media data to hold the edited Exif"));
-            m_replacedOffset[id] = appended;
-            appended += u64(payload.size());
-        } else {
-            m_replacedOffset[id] = idatAppended;
-            idatAppended += u64(payload.size());
-        }
-    }
-    const u64 idatKept = u64(m_meta.idat.size()) - m_idatCuts.before(u64(m_meta.idat.size()));
-    m_idatAppendedAt = idatKept;
-
-    // First pass: sizes only (field widths do not depend on the values).
-    const u64 metaSize = u64(buildMeta(false).size());
-    m_newPayloadStart.assign(m_top.size(), 0);
-    u64 at = 0;
-    for (size_t i = 0; i < m_top.size(); ++i) {
-        const Box& b = m_top[i];
-        if (m_droppedTop.count(i)) {
-            continue;
-        } else if (b.type == "meta") {
-            at += metaSize;
-        } else if (b.type == "mdat") {
-            u64 payload = (b.end - b.payload) - m_mdatCuts[i].before(b.end);
-            if (i == m_lastMdat)
-                payload += appended;
-            const u64 header = payload + 8 > 0xffffffffULL ? 16 : 8;
-            m_newPayloadStart[i] = at + header;
-            if (i == m_lastMdat)
-                m_appendedAt = at + header + payload - appended;
-            at += header + payload;
-        } else {
-            at += b.end - b.start;
-        }
-    }
-
-    QByteArray out;
-    out.reserve(qsizetype(at));
-    for (size_t i = 0; i < m_top.size(); ++i) {
-        const Box& b = m_top[i];
-        if (m_droppedTop.count(i)) {
-            continue;
-        } else if (b.type == "meta") {
-            const QByteArray meta = buildMeta(true);
-            if (u64(meta.size()) != metaSize)
-                refuseBoxFile(QStringLiteral("the rebuilt meta box changed its size"));
-            out.append(meta);
-        } else if (b.type == "mdat") {
-            QByteArray payload = m_mdatCuts[i].apply(m_data, b.payload, b.end);
-            if (i == m_lastMdat) {
-                for (const auto& [id, replacement] : m_decision.replaced) {
-                    if (m_meta.locations.at(id).method == 0)
-                        payload.append(replacement);
-                }
-            }
-            out.append(IsoBoxWriter::box("mdat", payload));
-        } else {
-            out.append(m_data.mid(qsizetype(b.start), qsizetype(b.end - b.start)));
-        }
-    }
-    if (u64(out.size()) != at)
-        refuseBoxFile(QStringLiteral("the new file does not have the planned size"));
-    return out;
 }

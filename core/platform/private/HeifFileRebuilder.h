@@ -32,6 +32,16 @@ public:
     QByteArray run(QStringList& removed);
 
 private:
+    // Reads the top level and the meta box.
+    void readStructure();
+    // Cuts the removed and replaced items' bytes out of their areas.
+    void cutItemData();
+    // Gives each replacement its place after the data that stays; answers
+    // how many bytes go to the end of the last `mdat`.
+    std::uint64_t placeReplacements();
+    // Where each box of the new file starts; answers the new file's size.
+    std::uint64_t planLayout(std::uint64_t metaSize, std::uint64_t appended);
+    QByteArray assemble(std::uint64_t metaSize, std::uint64_t size) const;
     QByteArray buildMeta(bool final) const;
     QByteArray buildIloc(bool final) const;
     std::uint64_t mapFileOffset(std::uint64_t offset, std::uint64_t length) const;
