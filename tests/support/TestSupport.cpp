@@ -1,5 +1,7 @@
 #include "TestSupport.h"
 
+#include "platform/private/ImageMetadataTagList.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -115,12 +117,7 @@ QString captureStdout(const std::function<void()>& action)
 ImageMetadataTagRef makeTag(const QString& prefix, const QString& name, ImageMetadataTag::Type type,
                             const QString& text)
 {
-    auto tag = std::make_shared<ImageMetadataTag>();
-    tag->prefix = prefix;
-    tag->name = name;
-    tag->type = type;
-    tag->text = text;
-    return tag;
+    return ImageMetadataTagList::makeTag(prefix, name, type, text);
 }
 
 } // namespace testsupport
