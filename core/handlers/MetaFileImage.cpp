@@ -351,6 +351,31 @@ bool MetaFileImage::clearProperties(const CleaningInfo& info, const std::optiona
     return true;
 }
 
+WritePlan MetaFileImage::writePlan(const CleaningInfo& info) const
+{
+    WritePlan plan;
+    if (info.clearAllProperties) {
+        plan = WritePlan::forClearAll();
+    } else {
+        plan.excludeXMP = info.clearXMPInfo;
+        plan.excludeGPS = info.clearGPSInfo;
+        if (!info.cleaningKeyPaths.isEmpty() && !m_properties.empty() && m_properties.front()->value().container()) {
+            plan.replaceMetadata = true;
+            plan.replacement = m_properties.front()->value().container();
+        }
+    }
+    plan.original = m_source->metadataAtIndex(0);
+    if (info.clearCustomProperties)
+        plan.laterPageKeys = info.cleaningKeyPaths;
+    if (info.clearGPSInfo)
+        plan.laterPageKeys.append(QStringLiteral("*gps*"));
+    const auto properties = m_source->propertiesAtIndex(0);
+    plan.hasColourProfile = properties
+        && properties->value(QStringLiteral("ProfileName")).typeId() == QMetaType::QString;
+    plan.clearColourProfiles = info.clearColorProfiles;
+    return plan;
+}
+
 std::optional<QByteArray> MetaFileImage::cleanedContent(const CleaningInfo& info)
 {
     if (!m_imageType) {
@@ -364,62 +389,30 @@ std::optional<QByteArray> MetaFileImage::cleanedContent(const CleaningInfo& info
         logger().error(QStringLiteral("Failed to create image source ") + m_fileUrl);
         return std::nullopt;
     }
-    if (!ImageWriter::canWrite(*bytes)) {
+    const ImageWriter::Result written = ImageWriter::write(*bytes, writePlan(info));
+    if (written.way == ImageWriter::Way::none) {
         logger().error(QStringLiteral("-> Error editing image ") + m_fileUrl);
         return std::nullopt;
     }
-
-    ImageWriter::Options options;
-    if (info.clearAllProperties) {
-        options = ImageWriter::clearAllOptions();
-    } else {
-        options.excludeXMP = info.clearXMPInfo;
-        options.excludeGPS = info.clearGPSInfo;
-        if (!info.cleaningKeyPaths.isEmpty() && !m_properties.empty() && m_properties.front()->value().container()) {
-            options.replaceMetadata = true;
-            options.replacement = m_properties.front()->value().container();
-        }
-    }
-    options.original = m_source->metadataAtIndex(0);
-    if (info.clearCustomProperties)
-        options.laterPageKeys = info.cleaningKeyPaths;
-    if (info.clearGPSInfo)
-        options.laterPageKeys.append(QStringLiteral("*gps*"));
-
-    const auto properties = m_source->propertiesAtIndex(0);
-    const bool reencode = properties && properties->value(QStringLiteral("ProfileName")).typeId() == QMetaType::QString
-        && info.clearColorProfiles;
-    QString reason;
-    std::optional<QByteArray> result;
-    if (reencode) {
-        result = ImageWriter::reencodeWithoutProfile(*bytes, &reason);
-        if (!result) {
-            // Box files are not re-encoded here but rewritten: a refusal is worth telling.
-            if (ImageWriter::rewritesBoxes(*bytes))
-                logger().error(QStringLiteral("-> Error saving edited image for ") + m_fileUrl + QStringLiteral(": ")
-                               + reason);
-            else
-                logger().debug(QStringLiteral("-> Re-encoding failed for ") + m_fileUrl + QStringLiteral(": ")
-                               + reason);
-            return std::nullopt;
-        }
-    } else {
-        if (!ImageWriter::keepsImageData(*bytes))
-            logger().info(QStringLiteral("-> ") + m_fileUrl
-                          + QStringLiteral(": re-encoded, this format has no way to drop its metadata losslessly"));
-        result = ImageWriter::copyImage(*bytes, options, &reason);
-        if (!result) {
+    if (written.way == ImageWriter::Way::reencode)
+        logger().info(QStringLiteral("-> ") + m_fileUrl
+                      + QStringLiteral(": re-encoded, this format has no way to drop its metadata losslessly"));
+    if (!written.bytes) {
+        // Box files are not re-encoded but rewritten: a refusal of theirs is worth telling.
+        if (written.way == ImageWriter::Way::dropProfile && !ImageWriter::rewritesBoxes(*bytes))
+            logger().debug(QStringLiteral("-> Re-encoding failed for ") + m_fileUrl + QStringLiteral(": ")
+                           + written.reason);
+        else
             logger().error(QStringLiteral("-> Error saving edited image for ") + m_fileUrl + QStringLiteral(": ")
-                           + reason);
-            return std::nullopt;
-        }
+                           + written.reason);
+        return std::nullopt;
     }
 
     if (!QFileInfo::exists(m_fileUrl)) {
         logger().error(QStringLiteral("-> Error saving edited image for ") + m_fileUrl);
         return std::nullopt;
     }
-    return result;
+    return written.bytes;
 }
 
 bool MetaFileImage::writeChanges(const CleaningInfo& info, const std::optional<QString>& outputFolderUrl,

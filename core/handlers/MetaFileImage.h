@@ -3,6 +3,7 @@
 #include "model/MetaFile.h"
 #include "platform/FileIdentity.h"
 #include "platform/SafeFileReplacer.h"
+#include "platform/WritePlan.h"
 
 #include <QByteArray>
 #include <QVariantMap>
@@ -49,6 +50,8 @@ private:
     // The digest of the content this object was loaded from.
     const QString& writtenHash();
     void loadImages();
+    // What the writer is asked for, from `info` and the file as read.
+    WritePlan writePlan(const CleaningInfo& info) const;
     // The writer's result in memory; none (with the message logged) on failure.
     std::optional<QByteArray> cleanedContent(const CleaningInfo& info);
 

@@ -72,7 +72,7 @@ void eraseIf(Exiv2::ExifData& exif, const std::function<bool(const Exiv2::Exifda
     }
 }
 
-NativeSet targetMetadata(const NativeSet& original, const ImageWriter::Options& options, bool tiff, bool keepProfile)
+NativeSet targetMetadata(const NativeSet& original, const WritePlan& options, bool tiff, bool keepProfile)
 {
     NativeSet target;
     if (options.replaceMetadata) {
@@ -157,7 +157,7 @@ bool hasLaterPages(const Exiv2::ExifData& exif)
 }
 
 // PNG text chunks (not decoded by Exiv2) that the edited container no longer holds.
-QSet<QByteArray> removedPngKeywords(const QByteArray& bytes, const ImageWriter::Options& options)
+QSet<QByteArray> removedPngKeywords(const QByteArray& bytes, const WritePlan& options)
 {
     QSet<QByteArray> removed;
     if (!options.replaceMetadata || !PngChunks::isPng(bytes))
@@ -215,7 +215,7 @@ using PayloadEditor = std::function<std::optional<QByteArray>(const QByteArray&,
 // The Exif of a box file's item or box, edited as the options say: the first
 // image's gets the target's Exif; another image's loses what the first lost.
 // None when the Exif stays as it is.
-PayloadEditor exifEditor(const ImageWriter::Options& options, const NativeSet& original, const NativeSet& target)
+PayloadEditor exifEditor(const WritePlan& options, const NativeSet& original, const NativeSet& target)
 {
     if (options.clearAll || (!options.replaceMetadata && !options.excludeGPS))
         return nullptr;
@@ -249,7 +249,7 @@ PayloadEditor exifEditor(const ImageWriter::Options& options, const NativeSet& o
 }
 
 // The first image's XMP packet becomes the target's; others stay.
-PayloadEditor xmpEditor(const ImageWriter::Options& options, const NativeSet& target)
+PayloadEditor xmpEditor(const WritePlan& options, const NativeSet& target)
 {
     if (options.clearAll || !options.replaceMetadata)
         return nullptr;
@@ -269,9 +269,8 @@ PayloadEditor xmpEditor(const ImageWriter::Options& options, const NativeSet& ta
 
 // HEIF, HEIC and AVIF are never re-encoded: their metadata items are taken
 // out or replaced and the coded images keep every byte.
-std::optional<QByteArray> rewriteHeif(const QByteArray& bytes, const ImageWriter::Options& options,
-                                      const NativeSet& original, const NativeSet& target, bool removeProfiles,
-                                      QString* reason)
+std::optional<QByteArray> rewriteHeif(const QByteArray& bytes, const WritePlan& options, const NativeSet& original,
+                                      const NativeSet& target, bool removeProfiles, QString* reason)
 {
     HeifBoxRewriter::Options heif;
     heif.removeAllMetadata = options.clearAll;
@@ -294,8 +293,8 @@ std::optional<QByteArray> rewriteHeif(const QByteArray& bytes, const ImageWriter
 
 // GIF: its comment and XMP extensions are taken out or replaced block by
 // block; frames, palettes and timing keep every byte.
-std::optional<QByteArray> rewriteGif(const QByteArray& bytes, const ImageWriter::Options& options,
-                                     const NativeSet& target, QString* reason)
+std::optional<QByteArray> rewriteGif(const QByteArray& bytes, const WritePlan& options, const NativeSet& target,
+                                     QString* reason)
 {
     GifBlockRewriter::Options gif;
     gif.removeEverythingElse = options.clearAll;
@@ -321,7 +320,7 @@ bool isXmpSidecar(const QByteArray& bytes)
 
 // An XMP sidecar is nothing but its packet: what the options keep, or a
 // packet without properties.
-QByteArray sidecarPacket(const ImageWriter::Options& options, const NativeSet& target)
+QByteArray sidecarPacket(const WritePlan& options, const NativeSet& target)
 {
     const QByteArray packet = options.clearAll ? QByteArray() : XmpPackets::encode(target.xmp);
     return packet.isEmpty() ? XmpPackets::emptyPacket() : packet;
@@ -330,9 +329,9 @@ QByteArray sidecarPacket(const ImageWriter::Options& options, const NativeSet& t
 // Exiv2 writes the metadata anew around the unchanged compressed data,
 // after what it would leave behind is stripped. `keepMpf`: the file is one
 // image of a multi-picture JPEG, whose MPF segment stays.
-std::optional<QByteArray> writeLossless(const QByteArray& bytes, const ImageWriter::Options& options,
-                                        const NativeSet& target, std::unique_ptr<Exiv2::Image> source, bool tiff,
-                                        const NativeSet& original, bool keepMpf, QString* reason)
+std::optional<QByteArray> writeLossless(const QByteArray& bytes, const WritePlan& options, const NativeSet& target,
+                                        std::unique_ptr<Exiv2::Image> source, bool tiff, const NativeSet& original,
+                                        bool keepMpf, QString* reason)
 {
     QByteArray working = bytes;
     if (tiff && (options.clearAll || hasLaterPages(original.exif))) {
@@ -438,7 +437,7 @@ void eraseLost(const NativeSet& original, const NativeSet& edited, NativeSet& ta
 // image (what the primary loses on a partial clean, the others lose too),
 // the gain map keeps what renders it, and the index is rewritten. The
 // compressed data of every image keeps its bytes.
-std::optional<QByteArray> rewriteMultiPicture(const QByteArray& bytes, const ImageWriter::Options& options,
+std::optional<QByteArray> rewriteMultiPicture(const QByteArray& bytes, const WritePlan& options,
                                               const NativeSet& original, QString* reason)
 {
     QString why;
@@ -450,7 +449,7 @@ std::optional<QByteArray> rewriteMultiPicture(const QByteArray& bytes, const Ima
     if (!split)
         return refuse(why);
     NativeSet primaryTarget = targetMetadata(original, options, false, true);
-    ImageWriter::Options secondaryOptions = options;
+    WritePlan secondaryOptions = options;
     secondaryOptions.original.reset();
     if (!options.clearAll) {
         secondaryOptions.replaceMetadata = false;
@@ -488,8 +487,8 @@ std::optional<QByteArray> rewriteMultiPicture(const QByteArray& bytes, const Ima
 }
 
 // JPEG XL: the metadata boxes go or are edited; the codestream is copied.
-std::optional<QByteArray> rewriteJxl(const QByteArray& bytes, const ImageWriter::Options& options,
-                                     const NativeSet& original, const NativeSet& target, QString* reason)
+std::optional<QByteArray> rewriteJxl(const QByteArray& bytes, const WritePlan& options, const NativeSet& original,
+                                     const NativeSet& target, QString* reason)
 {
     JxlBoxRewriter::Options jxl;
     jxl.removeAllMetadata = options.clearAll;
@@ -512,7 +511,7 @@ std::optional<QByteArray> rewriteJxl(const QByteArray& bytes, const ImageWriter:
 
 // Movies: the items the edited container no longer holds go, by the ids in
 // their pseudo keys; the media samples are never touched.
-std::optional<QByteArray> rewriteMovie(const QByteArray& bytes, const ImageWriter::Options& options, QString* reason)
+std::optional<QByteArray> rewriteMovie(const QByteArray& bytes, const WritePlan& options, QString* reason)
 {
     Mp4BoxRewriter::Options movie;
     movie.removeAll = options.clearAll;
@@ -577,7 +576,22 @@ bool ImageWriter::keepsImageData(const QByteArray& bytes)
     return canCopyLosslessly(bytes) || rewritesBoxes(bytes) || GifBlockRewriter::isGif(bytes) || isXmpSidecar(bytes);
 }
 
-std::optional<QByteArray> ImageWriter::copyImage(const QByteArray& bytes, const Options& options, QString* reason)
+ImageWriter::Result ImageWriter::write(const QByteArray& bytes, const WritePlan& plan)
+{
+    Result result;
+    if (!canWrite(bytes))
+        return result;
+    if (plan.clearColourProfiles && plan.hasColourProfile) {
+        result.way = Way::dropProfile;
+        result.bytes = reencodeWithoutProfile(bytes, &result.reason);
+    } else {
+        result.way = keepsImageData(bytes) ? Way::copy : Way::reencode;
+        result.bytes = copyImage(bytes, plan, &result.reason);
+    }
+    return result;
+}
+
+std::optional<QByteArray> ImageWriter::copyImage(const QByteArray& bytes, const WritePlan& options, QString* reason)
 {
     ensureExiv2();
     if (Mp4BoxRewriter::isMp4Family(bytes))
@@ -635,22 +649,11 @@ std::optional<QByteArray> ImageWriter::copyImage(const QByteArray& bytes, const 
     }
 }
 
-ImageWriter::Options ImageWriter::clearAllOptions()
-{
-    Options options;
-    options.excludeXMP = true;
-    options.excludeGPS = true;
-    options.replaceMetadata = true;
-    options.embedThumbnail = false;
-    options.clearAll = true;
-    return options;
-}
-
 std::optional<QByteArray> ImageWriter::reencodeWithoutProfile(const QByteArray& bytes, QString* reason)
 {
     ensureExiv2();
     if (HeifBoxRewriter::isHeifFamily(bytes))
-        return rewriteHeif(bytes, clearAllOptions(), NativeSet(), NativeSet(), true, reason);
+        return rewriteHeif(bytes, WritePlan::forClearAll(), NativeSet(), NativeSet(), true, reason);
     try {
         auto source = Exiv2Opener::open(bytes);
         if (!source) {
@@ -659,7 +662,7 @@ std::optional<QByteArray> ImageWriter::reencodeWithoutProfile(const QByteArray& 
         }
         source->readMetadata();
         const NativeSet original{source->exifData(), source->iptcData(), source->xmpData(), source->comment()};
-        Options none;
+        WritePlan none;
         none.replaceMetadata = true;
         none.embedThumbnail = false;
         none.clearAll = true;
