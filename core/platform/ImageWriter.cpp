@@ -10,6 +10,7 @@
 #include "platform/private/ImageLeftoverStripper.h"
 #include "platform/private/ImageMetadataNative.h"
 #include "platform/private/ImageReencoder.h"
+#include "platform/private/NativeEdits.h"
 #include "platform/private/PngChunks.h"
 #include "platform/private/TiffPageRebuilder.h"
 #include "platform/private/XmpPackets.h"
@@ -62,16 +63,6 @@ QByteArray readAll(Exiv2::BasicIo& io)
     return out;
 }
 
-void eraseIf(Exiv2::ExifData& exif, const std::function<bool(const Exiv2::Exifdatum&)>& predicate)
-{
-    for (auto it = exif.begin(); it != exif.end();) {
-        if (predicate(*it))
-            it = exif.erase(it);
-        else
-            ++it;
-    }
-}
-
 NativeSet targetMetadata(const NativeSet& original, const WritePlan& options, bool tiff, bool keepProfile)
 {
     NativeSet target;
@@ -84,31 +75,21 @@ NativeSet targetMetadata(const NativeSet& original, const WritePlan& options, bo
             target.comment = native.comment;
         }
         // Extended XMP is not part of any container: it goes with the packet it extends.
-        for (auto it = target.xmp.begin(); it != target.xmp.end();) {
-            if (it->key() == "Xmp.xmpNote.HasExtendedXMP")
-                it = target.xmp.erase(it);
-            else
-                ++it;
-        }
+        NativeEdits::eraseIf(target.xmp,
+                             [](const Exiv2::Xmpdatum& d) { return d.key() == "Xmp.xmpNote.HasExtendedXMP"; });
     } else {
         target = original;
     }
     if (options.excludeXMP)
         target.xmp.clear();
     if (options.excludeGPS) {
-        eraseIf(target.exif,
-                [](const Exiv2::Exifdatum& d) { return d.groupName() == "GPSInfo" || d.key() == "Exif.Image.GPSTag"; });
-        for (auto it = target.xmp.begin(); it != target.xmp.end();) {
-            if (it->key().rfind("Xmp.exif.GPS", 0) == 0)
-                it = target.xmp.erase(it);
-            else
-                ++it;
-        }
+        NativeEdits::eraseIf(target.exif, [](const Exiv2::Exifdatum& d) { return NativeEdits::isGps(d); });
+        NativeEdits::eraseIf(target.xmp, [](const Exiv2::Xmpdatum& d) { return NativeEdits::isGps(d); });
     }
     // In TIFF files the "thumbnail" group is the second page; it is handled
     // by the page rebuild instead.
     if (tiff)
-        eraseIf(target.exif, [](const Exiv2::Exifdatum& d) { return isLaterPageGroup(d.groupName()); });
+        NativeEdits::eraseIf(target.exif, [](const Exiv2::Exifdatum& d) { return isLaterPageGroup(d.groupName()); });
     else if (!options.embedThumbnail)
         Exiv2::ExifThumb(target.exif).erase();
     for (const char* key : kKeptKeys) {
@@ -122,7 +103,7 @@ NativeSet targetMetadata(const NativeSet& original, const WritePlan& options, bo
     if (keepProfile && profile != original.exif.end() && target.exif.findKey(profileKey) == target.exif.end())
         target.exif.add(*profile);
     if (!keepProfile)
-        eraseIf(target.exif, [](const Exiv2::Exifdatum& d) { return d.key() == kProfileKey; });
+        NativeEdits::eraseIf(target.exif, [](const Exiv2::Exifdatum& d) { return d.key() == kProfileKey; });
     XmpPackets::dropFingerprints(target.xmp);
     return target;
 }
@@ -145,6 +126,35 @@ void apply(Exiv2::Image& image, const NativeSet& target)
         image.clearComment();
     else
         image.setComment(target.comment);
+}
+
+void setReason(QString* reason, const QString& text)
+{
+    if (reason)
+        *reason = text;
+}
+
+// Exiv2 writes `target` into `bytes` (or into `image`, already open on them
+// with its metadata read) and hands back the whole file.
+std::optional<QByteArray> writeWithExiv2(const QByteArray& bytes, std::unique_ptr<Exiv2::Image> image,
+                                         const NativeSet& target, const QString& unreadable, QString* reason)
+{
+    if (!image) {
+        image = Exiv2Opener::open(bytes);
+        if (!image) {
+            setReason(reason, unreadable);
+            return std::nullopt;
+        }
+        image->readMetadata();
+    }
+    apply(*image, target);
+    image->writeMetadata();
+    QByteArray out = readAll(image->io());
+    if (out.isEmpty()) {
+        setReason(reason, QStringLiteral("Exiv2 produced no output"));
+        return std::nullopt;
+    }
+    return out;
 }
 
 bool hasLaterPages(const Exiv2::ExifData& exif)
@@ -192,12 +202,6 @@ QByteArray xmpBlob(const Exiv2::XmpData& xmp)
     return XmpPackets::encode(xmp);
 }
 
-void setReason(QString* reason, const QString& text)
-{
-    if (reason)
-        *reason = text;
-}
-
 bool sameExif(const Exiv2::ExifData& a, const Exiv2::ExifData& b)
 {
     if (a.count() != b.count())
@@ -228,12 +232,11 @@ PayloadEditor exifEditor(const WritePlan& options, const NativeSet& original, co
         if (primary && options.replaceMetadata) {
             edited = target.exif;
         } else {
-            eraseIf(edited, [&](const Exiv2::Exifdatum& d) {
+            NativeEdits::eraseIf(edited, [&](const Exiv2::Exifdatum& d) {
                 const Exiv2::ExifKey key(d.key());
                 const bool gone = original.exif.findKey(key) != original.exif.end()
                     && target.exif.findKey(key) == target.exif.end();
-                const bool gps = options.excludeGPS && (d.groupName() == "GPSInfo" || d.key() == "Exif.Image.GPSTag");
-                return gone || gps;
+                return gone || (options.excludeGPS && NativeEdits::isGps(d));
             });
         }
         if (sameExif(edited, read))
@@ -360,28 +363,13 @@ std::optional<QByteArray> writeLossless(const QByteArray& bytes, const WritePlan
         working = *stripped;
     }
 
-    std::unique_ptr<Exiv2::Image> image;
     const bool unchanged = working.size() == bytes.size() && working == bytes;
-    if (unchanged && source) {
-        image = std::move(source);
-    } else {
-        image = Exiv2Opener::open(working);
-        if (!image) {
-            setReason(reason,
-                      unchanged ? QStringLiteral("not an image Exiv2 can read")
-                                : QStringLiteral("the stripped file cannot be read"));
-            return std::nullopt;
-        }
-        image->readMetadata();
-    }
-    apply(*image, target);
-    image->writeMetadata();
-    QByteArray out = readAll(image->io());
-    if (out.isEmpty()) {
-        setReason(reason, QStringLiteral("Exiv2 produced no output"));
-        return std::nullopt;
-    }
-    return out;
+    if (!unchanged)
+        source.reset();
+    return writeWithExiv2(working, std::move(source), target,
+                          unchanged ? QStringLiteral("not an image Exiv2 can read")
+                                    : QStringLiteral("the stripped file cannot be read"),
+                          reason);
 }
 
 // What shows an Ultra HDR picture as it was meant: the gain map's
@@ -417,13 +405,10 @@ void setContainerLengths(Exiv2::XmpData& xmp, const std::vector<QByteArray>& sec
 // Entries of `original` that `edited` no longer holds are erased from `target` as well.
 template <typename Key, typename Data> void eraseLostFrom(const Data& original, const Data& edited, Data& target)
 {
-    for (auto it = target.begin(); it != target.end();) {
-        const Key key(it->key());
-        if (original.findKey(key) != original.end() && edited.findKey(key) == edited.end())
-            it = target.erase(it);
-        else
-            ++it;
-    }
+    NativeEdits::eraseIf(target, [&](const auto& datum) {
+        const Key key(datum.key());
+        return original.findKey(key) != original.end() && edited.findKey(key) == edited.end();
+    });
 }
 
 void eraseLost(const NativeSet& original, const NativeSet& edited, NativeSet& target)
@@ -678,15 +663,7 @@ std::optional<QByteArray> ImageWriter::reencodeWithoutProfile(const QByteArray& 
             auto rebuilt = TiffPageRebuilder::rebuild(bytes, rebuild, reason);
             if (!rebuilt)
                 return std::nullopt;
-            auto image = Exiv2Opener::open(*rebuilt);
-            if (!image) {
-                setReason(reason, QStringLiteral("the rebuilt file cannot be read"));
-                return std::nullopt;
-            }
-            image->readMetadata();
-            apply(*image, target);
-            image->writeMetadata();
-            return readAll(image->io());
+            return writeWithExiv2(*rebuilt, nullptr, target, QStringLiteral("the rebuilt file cannot be read"), reason);
         }
         const bool exiv2Writes = canCopyLosslessly(bytes);
         ImageReencoder::Blobs blobs;
@@ -697,16 +674,7 @@ std::optional<QByteArray> ImageWriter::reencodeWithoutProfile(const QByteArray& 
             return encoded;
         // libvips writes a default Exif block of its own: keep only what shows
         // the picture as it was.
-        auto image = Exiv2Opener::open(*encoded);
-        if (!image)
-            return std::nullopt;
-        image->readMetadata();
-        apply(*image, target);
-        image->writeMetadata();
-        QByteArray out = readAll(image->io());
-        if (out.isEmpty())
-            return std::nullopt;
-        return out;
+        return writeWithExiv2(*encoded, nullptr, target, QStringLiteral("the re-encoded file cannot be read"), reason);
     } catch (const std::exception&) {
         setReason(reason, QStringLiteral("the image could not be re-encoded"));
         return std::nullopt;
