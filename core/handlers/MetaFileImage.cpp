@@ -148,7 +148,12 @@ SafeFileReplacer::Prepared MetaFileImage::prepareOutput(const std::shared_ptr<co
 
 void MetaFileImage::load()
 {
-    loadImages();
+    loadTree(nullptr);
+}
+
+void MetaFileImage::loadTree(MetaPropertyList* parsed)
+{
+    loadImages(parsed);
     if (m_hashPending) {
         m_hashPending = false;
         // The digest of the bytes just parsed; streamed from the file when
@@ -160,8 +165,9 @@ void MetaFileImage::load()
     }
 }
 
-void MetaFileImage::loadImages()
+void MetaFileImage::loadImages(MetaPropertyList* parsed)
 {
+    const ImageSource* parsedSource = parsed ? m_source.get() : nullptr;
     const bool inMemory = m_snapshot && !m_snapshot->identity;
     if (inMemory) {
         m_properties.clear();
@@ -196,6 +202,13 @@ void MetaFileImage::loadImages()
     }
     m_imageType = m_source->typeIdentifier();
     m_sourceProperties = m_source->properties();
+    // Still the source the tree was built from: the file is as it was written.
+    if (parsedSource && m_source.get() == parsedSource) {
+        m_properties = std::move(*parsed);
+        if (m_count > 0)
+            m_valid = true;
+        return;
+    }
 
     for (int i = 0; i < m_count; ++i) {
         const ImageMetadataRef metadata = m_source->metadataAtIndex(i);
@@ -293,8 +306,6 @@ bool MetaFileImage::clearProperties(const CleaningInfo& info, const std::optiona
     // while the copy is compared; put in place below, or removed unused.
     SafeFileReplacer::Prepared replacement = prepareOutput(input, outputFolderUrl, name, cleanedBytes, origin);
 
-    load();
-
     // Named as the destination, so that the factory would pick this handler too.
     const std::unique_ptr<MetaFileImage> copy = openWritten(destination, cleanedBytes);
     const QMap<QString, QString> after = copy->displayValues();
@@ -317,18 +328,24 @@ bool MetaFileImage::clearProperties(const CleaningInfo& info, const std::optiona
     if (m_lastClearedKeys.isEmpty() && m_hash != copy->writtenHash() && !info.clearColorProfiles)
         m_lastClearedKeys = QStringList{QStringLiteral("*")};
 
+    // Past this point the tree shows the file as it is on the disk again,
+    // not as it was edited: loaded once, whatever the outcome.
     if (m_lastClearedKeys.isEmpty()) {
         m_lastRemovedPaths.clear();
+        load();
         return true;
     }
 
     QString error;
-    if (FileIdentity::ofDescriptor(input->fd()) != loadedFrom)
+    if (FileIdentity::ofDescriptor(input->fd()) != loadedFrom) {
+        load();
         return changedMeanwhile();
+    }
     // Renamed over the destination in one step: the input stays whole until
     // its replacement is complete.
     if (!replacement.commit(&error)) {
         logger().error(QStringLiteral("-> Error saving edited image for ") + m_fileUrl + QStringLiteral(": ") + error);
+        load();
         m_lastClearedKeys.clear();
         m_lastRemovedPaths.clear();
         m_snapshot.reset();
@@ -337,17 +354,20 @@ bool MetaFileImage::clearProperties(const CleaningInfo& info, const std::optiona
         return false;
     }
     m_lastOutputFileUrl = destination;
+    // Kept with the object, whose life is one file's turn: the digests of
+    // the result and its tree need not read the file again.
+    MetaPropertyList* parsed = nullptr;
     if (!outputFolderUrl) {
         rememberWritten(replacement.written(), cleanedBytes);
         // The same bytes the copy's object parsed and digested already.
         if (m_snapshot && copy->m_snapshot && copy->m_snapshot->bytes == cleanedBytes) {
             m_source = std::move(copy->m_source);
             m_snapshot->digests = std::move(copy->m_snapshot->digests);
+            if (m_source && copy->m_valid)
+                parsed = &copy->m_properties;
         }
     }
-    // Kept with the object, whose life is one file's turn: the digests of
-    // the result and the queue's reload need not read the file again.
-    load();
+    loadTree(parsed);
     return true;
 }
 

@@ -49,7 +49,10 @@ private:
     static std::unique_ptr<MetaFileImage> openWritten(const QString& path, const QByteArray& bytes);
     // The digest of the content this object was loaded from.
     const QString& writtenHash();
-    void loadImages();
+    // `parsed`: the tree already built from the source in use, taken over
+    // while the file still holds what that source read.
+    void loadTree(MetaPropertyList* parsed);
+    void loadImages(MetaPropertyList* parsed);
     // What the writer is asked for, from `info` and the file as read.
     WritePlan writePlan(const CleaningInfo& info) const;
     // The writer's result in memory; none (with the message logged) on failure.
