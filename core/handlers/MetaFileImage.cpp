@@ -176,7 +176,6 @@ void MetaFileImage::loadImages(MetaPropertyList* parsed)
         MetaFile::load();
         m_properties.clear();
     }
-    m_sourceProperties.reset();
     m_loadedFrom.reset();
     if (!inMemory && !readAttributes())
         return;
@@ -201,7 +200,6 @@ void MetaFileImage::loadImages(MetaPropertyList* parsed)
         return;
     }
     m_imageType = m_source->typeIdentifier();
-    m_sourceProperties = m_source->properties();
     // Still the source the tree was built from: the file is as it was written.
     if (parsedSource && m_source.get() == parsedSource) {
         m_properties = std::move(*parsed);
@@ -433,24 +431,4 @@ std::optional<QByteArray> MetaFileImage::cleanedContent(const CleaningInfo& info
         return std::nullopt;
     }
     return written.bytes;
-}
-
-bool MetaFileImage::writeChanges(const CleaningInfo& info, const std::optional<QString>& outputFolderUrl,
-                                 const QString& outputFilename)
-{
-    const std::optional<QByteArray> result = cleanedContent(info);
-    if (!result)
-        return false;
-    const QString target = outputFolderUrl ? joined(*outputFolderUrl, outputFilename) : m_fileUrl;
-    QString error;
-    SafeFileReplacer::Prepared replacement = prepareOutput(m_snapshot ? m_snapshot->file : nullptr, outputFolderUrl,
-                                                           outputFilename, *result, {});
-    if (!replacement.commit(&error)) {
-        logger().error(QStringLiteral("-> Error saving edited image for ") + m_fileUrl + QStringLiteral(": ") + error);
-        return false;
-    }
-    if (!outputFolderUrl)
-        rememberWritten(replacement.written(), *result);
-    m_lastOutputFileUrl = target;
-    return true;
 }

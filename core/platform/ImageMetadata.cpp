@@ -164,18 +164,6 @@ bool ImageMetadata::Native::hasPseudo(const std::string& key) const
                        [&](const ImageMetadataPseudoEntry& entry) { return entry.key == key; });
 }
 
-void ImageMetadata::Native::applyTo(Exiv2::Image& image) const
-{
-    image.setExifData(exif);
-    image.setIptcData(iptc);
-    image.setXmpData(xmp);
-    image.writeXmpFromPacket(false);
-    if (comment.empty())
-        image.clearComment();
-    else
-        image.setComment(comment);
-}
-
 ImageMetadata::ImageMetadata()
     : m_native(std::make_unique<Native>())
 {

@@ -20,7 +20,6 @@
 #include <exiv2/exiv2.hpp>
 
 #include <functional>
-#include <mutex>
 
 namespace {
 
