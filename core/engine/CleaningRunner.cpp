@@ -218,12 +218,9 @@ void CleaningRunner::work(CleaningOutcome& outcome) const
     outcome.rewritten = file.clearProperties(m_options.info, m_options.outputFolder, m_options.runDate);
     if (!outcome.rewritten)
         return;
-    // Taken before load(), which a handler may use to start afresh.
     outcome.clearedKeys = file.lastClearedKeys();
-    if (m_options.countProperties) {
-        file.load();
+    if (m_options.countProperties)
         outcome.after = countProperties(file);
-    }
     if (!m_options.digestKinds.isEmpty())
         outcome.digestsAfter = file.digests(m_options.digestKinds);
 }

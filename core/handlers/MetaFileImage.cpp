@@ -148,7 +148,12 @@ SafeFileReplacer::Prepared MetaFileImage::prepareOutput(const std::shared_ptr<co
 
 void MetaFileImage::load()
 {
-    loadImages();
+    loadTree(nullptr);
+}
+
+void MetaFileImage::loadTree(MetaPropertyList* parsed)
+{
+    loadImages(parsed);
     if (m_hashPending) {
         m_hashPending = false;
         // The digest of the bytes just parsed; streamed from the file when
@@ -160,8 +165,9 @@ void MetaFileImage::load()
     }
 }
 
-void MetaFileImage::loadImages()
+void MetaFileImage::loadImages(MetaPropertyList* parsed)
 {
+    const ImageSource* parsedSource = parsed ? m_source.get() : nullptr;
     const bool inMemory = m_snapshot && !m_snapshot->identity;
     if (inMemory) {
         m_properties.clear();
@@ -170,7 +176,6 @@ void MetaFileImage::loadImages()
         MetaFile::load();
         m_properties.clear();
     }
-    m_sourceProperties.reset();
     m_loadedFrom.reset();
     if (!inMemory && !readAttributes())
         return;
@@ -195,7 +200,13 @@ void MetaFileImage::loadImages()
         return;
     }
     m_imageType = m_source->typeIdentifier();
-    m_sourceProperties = m_source->properties();
+    // Still the source the tree was built from: the file is as it was written.
+    if (parsedSource && m_source.get() == parsedSource) {
+        m_properties = std::move(*parsed);
+        if (m_count > 0)
+            m_valid = true;
+        return;
+    }
 
     for (int i = 0; i < m_count; ++i) {
         const ImageMetadataRef metadata = m_source->metadataAtIndex(i);
@@ -293,8 +304,6 @@ bool MetaFileImage::clearProperties(const CleaningInfo& info, const std::optiona
     // while the copy is compared; put in place below, or removed unused.
     SafeFileReplacer::Prepared replacement = prepareOutput(input, outputFolderUrl, name, cleanedBytes, origin);
 
-    load();
-
     // Named as the destination, so that the factory would pick this handler too.
     const std::unique_ptr<MetaFileImage> copy = openWritten(destination, cleanedBytes);
     const QMap<QString, QString> after = copy->displayValues();
@@ -317,18 +326,24 @@ bool MetaFileImage::clearProperties(const CleaningInfo& info, const std::optiona
     if (m_lastClearedKeys.isEmpty() && m_hash != copy->writtenHash() && !info.clearColorProfiles)
         m_lastClearedKeys = QStringList{QStringLiteral("*")};
 
+    // Past this point the tree shows the file as it is on the disk again,
+    // not as it was edited: loaded once, whatever the outcome.
     if (m_lastClearedKeys.isEmpty()) {
         m_lastRemovedPaths.clear();
+        load();
         return true;
     }
 
     QString error;
-    if (FileIdentity::ofDescriptor(input->fd()) != loadedFrom)
+    if (FileIdentity::ofDescriptor(input->fd()) != loadedFrom) {
+        load();
         return changedMeanwhile();
+    }
     // Renamed over the destination in one step: the input stays whole until
     // its replacement is complete.
     if (!replacement.commit(&error)) {
         logger().error(QStringLiteral("-> Error saving edited image for ") + m_fileUrl + QStringLiteral(": ") + error);
+        load();
         m_lastClearedKeys.clear();
         m_lastRemovedPaths.clear();
         m_snapshot.reset();
@@ -337,18 +352,46 @@ bool MetaFileImage::clearProperties(const CleaningInfo& info, const std::optiona
         return false;
     }
     m_lastOutputFileUrl = destination;
+    // Kept with the object, whose life is one file's turn: the digests of
+    // the result and its tree need not read the file again.
+    MetaPropertyList* parsed = nullptr;
     if (!outputFolderUrl) {
         rememberWritten(replacement.written(), cleanedBytes);
         // The same bytes the copy's object parsed and digested already.
         if (m_snapshot && copy->m_snapshot && copy->m_snapshot->bytes == cleanedBytes) {
             m_source = std::move(copy->m_source);
             m_snapshot->digests = std::move(copy->m_snapshot->digests);
+            if (m_source && copy->m_valid)
+                parsed = &copy->m_properties;
         }
     }
-    // Kept with the object, whose life is one file's turn: the digests of
-    // the result and the queue's reload need not read the file again.
-    load();
+    loadTree(parsed);
     return true;
+}
+
+WritePlan MetaFileImage::writePlan(const CleaningInfo& info) const
+{
+    WritePlan plan;
+    if (info.clearAllProperties) {
+        plan = WritePlan::forClearAll();
+    } else {
+        plan.excludeXMP = info.clearXMPInfo;
+        plan.excludeGPS = info.clearGPSInfo;
+        if (!info.cleaningKeyPaths.isEmpty() && !m_properties.empty() && m_properties.front()->value().container()) {
+            plan.replaceMetadata = true;
+            plan.replacement = m_properties.front()->value().container();
+        }
+    }
+    plan.original = m_source->metadataAtIndex(0);
+    if (info.clearCustomProperties)
+        plan.laterPageKeys = info.cleaningKeyPaths;
+    if (info.clearGPSInfo)
+        plan.laterPageKeys.append(QStringLiteral("*gps*"));
+    const auto properties = m_source->propertiesAtIndex(0);
+    plan.hasColourProfile = properties
+        && properties->value(QStringLiteral("ProfileName")).typeId() == QMetaType::QString;
+    plan.clearColourProfiles = info.clearColorProfiles;
+    return plan;
 }
 
 std::optional<QByteArray> MetaFileImage::cleanedContent(const CleaningInfo& info)
@@ -364,80 +407,28 @@ std::optional<QByteArray> MetaFileImage::cleanedContent(const CleaningInfo& info
         logger().error(QStringLiteral("Failed to create image source ") + m_fileUrl);
         return std::nullopt;
     }
-    if (!ImageWriter::canWrite(*bytes)) {
+    const ImageWriter::Result written = ImageWriter::write(*bytes, writePlan(info));
+    if (written.way == ImageWriter::Way::none) {
         logger().error(QStringLiteral("-> Error editing image ") + m_fileUrl);
         return std::nullopt;
     }
-
-    ImageWriter::Options options;
-    if (info.clearAllProperties) {
-        options = ImageWriter::clearAllOptions();
-    } else {
-        options.excludeXMP = info.clearXMPInfo;
-        options.excludeGPS = info.clearGPSInfo;
-        if (!info.cleaningKeyPaths.isEmpty() && !m_properties.empty() && m_properties.front()->value().container()) {
-            options.replaceMetadata = true;
-            options.replacement = m_properties.front()->value().container();
-        }
-    }
-    options.original = m_source->metadataAtIndex(0);
-    if (info.clearCustomProperties)
-        options.laterPageKeys = info.cleaningKeyPaths;
-    if (info.clearGPSInfo)
-        options.laterPageKeys.append(QStringLiteral("*gps*"));
-
-    const auto properties = m_source->propertiesAtIndex(0);
-    const bool reencode = properties && properties->value(QStringLiteral("ProfileName")).typeId() == QMetaType::QString
-        && info.clearColorProfiles;
-    QString reason;
-    std::optional<QByteArray> result;
-    if (reencode) {
-        result = ImageWriter::reencodeWithoutProfile(*bytes, &reason);
-        if (!result) {
-            // Box files are not re-encoded here but rewritten: a refusal is worth telling.
-            if (ImageWriter::rewritesBoxes(*bytes))
-                logger().error(QStringLiteral("-> Error saving edited image for ") + m_fileUrl + QStringLiteral(": ")
-                               + reason);
-            else
-                logger().debug(QStringLiteral("-> Re-encoding failed for ") + m_fileUrl + QStringLiteral(": ")
-                               + reason);
-            return std::nullopt;
-        }
-    } else {
-        if (!ImageWriter::keepsImageData(*bytes))
-            logger().info(QStringLiteral("-> ") + m_fileUrl
-                          + QStringLiteral(": re-encoded, this format has no way to drop its metadata losslessly"));
-        result = ImageWriter::copyImage(*bytes, options, &reason);
-        if (!result) {
+    if (written.way == ImageWriter::Way::reencode)
+        logger().info(QStringLiteral("-> ") + m_fileUrl
+                      + QStringLiteral(": re-encoded, this format has no way to drop its metadata losslessly"));
+    if (!written.bytes) {
+        // Box files are not re-encoded but rewritten: a refusal of theirs is worth telling.
+        if (written.way == ImageWriter::Way::dropProfile && !ImageWriter::rewritesBoxes(*bytes))
+            logger().debug(QStringLiteral("-> Re-encoding failed for ") + m_fileUrl + QStringLiteral(": ")
+                           + written.reason);
+        else
             logger().error(QStringLiteral("-> Error saving edited image for ") + m_fileUrl + QStringLiteral(": ")
-                           + reason);
-            return std::nullopt;
-        }
+                           + written.reason);
+        return std::nullopt;
     }
 
     if (!QFileInfo::exists(m_fileUrl)) {
         logger().error(QStringLiteral("-> Error saving edited image for ") + m_fileUrl);
         return std::nullopt;
     }
-    return result;
-}
-
-bool MetaFileImage::writeChanges(const CleaningInfo& info, const std::optional<QString>& outputFolderUrl,
-                                 const QString& outputFilename)
-{
-    const std::optional<QByteArray> result = cleanedContent(info);
-    if (!result)
-        return false;
-    const QString target = outputFolderUrl ? joined(*outputFolderUrl, outputFilename) : m_fileUrl;
-    QString error;
-    SafeFileReplacer::Prepared replacement = prepareOutput(m_snapshot ? m_snapshot->file : nullptr, outputFolderUrl,
-                                                           outputFilename, *result, {});
-    if (!replacement.commit(&error)) {
-        logger().error(QStringLiteral("-> Error saving edited image for ") + m_fileUrl + QStringLiteral(": ") + error);
-        return false;
-    }
-    if (!outputFolderUrl)
-        rememberWritten(replacement.written(), *result);
-    m_lastOutputFileUrl = target;
-    return true;
+    return written.bytes;
 }

@@ -3,9 +3,9 @@
 #include "model/MetaFile.h"
 #include "platform/FileIdentity.h"
 #include "platform/SafeFileReplacer.h"
+#include "platform/WritePlan.h"
 
 #include <QByteArray>
-#include <QVariantMap>
 
 #include <map>
 #include <memory>
@@ -26,19 +26,10 @@ public:
     explicit MetaFileImage(const QString& path);
     ~MetaFileImage() override;
 
-    const std::optional<QVariantMap>& sourceProperties() const { return m_sourceProperties; }
-    int count() const { return m_count; }
-    const std::optional<QString>& imageType() const { return m_imageType; }
-
     void load() override;
     std::optional<QList<QString>> digests(const QList<Hasher::Kind>& kinds) override;
     bool clearProperties(const CleaningInfo& info, const std::optional<QString>& outputFolderUrl,
                          const QDateTime& date) override;
-    // The image writer: a cleaned copy of the file as `outputFilename` in
-    // `outputFolderUrl` (in place of the file when none). Never writes over
-    // the input before the whole result exists.
-    bool writeChanges(const CleaningInfo& info, const std::optional<QString>& outputFolderUrl,
-                      const QString& outputFilename);
 
 private:
     // The cleaned content `bytes`, to be put at `path`, made as
@@ -48,7 +39,12 @@ private:
     static std::unique_ptr<MetaFileImage> openWritten(const QString& path, const QByteArray& bytes);
     // The digest of the content this object was loaded from.
     const QString& writtenHash();
-    void loadImages();
+    // `parsed`: the tree already built from the source in use, taken over
+    // while the file still holds what that source read.
+    void loadTree(MetaPropertyList* parsed);
+    void loadImages(MetaPropertyList* parsed);
+    // What the writer is asked for, from `info` and the file as read.
+    WritePlan writePlan(const CleaningInfo& info) const;
     // The writer's result in memory; none (with the message logged) on failure.
     std::optional<QByteArray> cleanedContent(const CleaningInfo& info);
 
@@ -73,7 +69,6 @@ private:
                                                     const std::optional<QString>& outputFolderUrl, const QString& name,
                                                     const QByteArray& bytes, const QByteArrayList& dropped);
 
-    std::optional<QVariantMap> m_sourceProperties;
     int m_count = 0;
     std::optional<QString> m_imageType;
     std::unique_ptr<ImageSource> m_source;

@@ -59,6 +59,8 @@ public:
     // afresh; none when the file cannot be read.
     virtual std::optional<QList<QString>> digests(const QList<Hasher::Kind>& kinds);
     virtual void load();
+    // True when the file was cleaned (or had nothing to clean); the tree then
+    // shows the input as it now is, loaded afresh by the handler.
     virtual bool clearProperties(const CleaningInfo& info, const std::optional<QString>& outputFolderUrl,
                                  const QDateTime& date);
     virtual QString outputFileName(const std::optional<QString>& outputFolderUrl, const QDateTime& date) const;

@@ -1,6 +1,7 @@
 #include "platform/ImageMetadata.h"
 
 #include "platform/private/ImageMetadataNative.h"
+#include "platform/private/NativeEdits.h"
 
 #include <algorithm>
 #include <unordered_set>
@@ -54,31 +55,17 @@ void ImageMetadata::Native::removeKey(const std::string& key)
         comment.clear();
         return;
     }
+    const auto named = [&](const auto& datum) { return keyMatches(datum.key(), key); };
     if (startsWith(key, "Exif.")) {
-        for (auto it = exif.begin(); it != exif.end();) {
-            if (keyMatches(it->key(), key))
-                it = exif.erase(it);
-            else
-                ++it;
-        }
+        NativeEdits::eraseIf(exif, named);
         return;
     }
     if (startsWith(key, "Iptc.")) {
-        for (auto it = iptc.begin(); it != iptc.end();) {
-            if (keyMatches(it->key(), key))
-                it = iptc.erase(it);
-            else
-                ++it;
-        }
+        NativeEdits::eraseIf(iptc, named);
         return;
     }
     if (startsWith(key, "Xmp.")) {
-        for (auto it = xmp.begin(); it != xmp.end();) {
-            if (xmpKeyMatches(it->key(), key))
-                it = xmp.erase(it);
-            else
-                ++it;
-        }
+        NativeEdits::eraseIf(xmp, [&](const Exiv2::Xmpdatum& datum) { return xmpKeyMatches(datum.key(), key); });
         return;
     }
     pseudo.erase(std::remove_if(pseudo.begin(), pseudo.end(),
@@ -148,22 +135,10 @@ void ImageMetadata::Native::removeKeys(const std::vector<std::string>& keys)
         else
             otherKeys.add(key);
     }
-    if (!exifKeys.empty()) {
-        for (auto it = exif.begin(); it != exif.end();) {
-            if (exifKeys.matches(it->key()))
-                it = exif.erase(it);
-            else
-                ++it;
-        }
-    }
-    if (!iptcKeys.empty()) {
-        for (auto it = iptc.begin(); it != iptc.end();) {
-            if (iptcKeys.matches(it->key()))
-                it = iptc.erase(it);
-            else
-                ++it;
-        }
-    }
+    if (!exifKeys.empty())
+        NativeEdits::eraseIf(exif, [&](const Exiv2::Exifdatum& datum) { return exifKeys.matches(datum.key()); });
+    if (!iptcKeys.empty())
+        NativeEdits::eraseIf(iptc, [&](const Exiv2::Iptcdatum& datum) { return iptcKeys.matches(datum.key()); });
     if (!xmpKeys.empty()) {
         // Kept entries move up once; erasing one by one would shift the rest
         // for every removed entry.
@@ -187,18 +162,6 @@ bool ImageMetadata::Native::hasPseudo(const std::string& key) const
 {
     return std::any_of(pseudo.begin(), pseudo.end(),
                        [&](const ImageMetadataPseudoEntry& entry) { return entry.key == key; });
-}
-
-void ImageMetadata::Native::applyTo(Exiv2::Image& image) const
-{
-    image.setExifData(exif);
-    image.setIptcData(iptc);
-    image.setXmpData(xmp);
-    image.writeXmpFromPacket(false);
-    if (comment.empty())
-        image.clearComment();
-    else
-        image.setComment(comment);
 }
 
 ImageMetadata::ImageMetadata()

@@ -10,6 +10,7 @@
 #include "platform/private/ImageLeftoverStripper.h"
 #include "platform/private/ImageMetadataNative.h"
 #include "platform/private/ImageReencoder.h"
+#include "platform/private/NativeEdits.h"
 #include "platform/private/PngChunks.h"
 #include "platform/private/TiffPageRebuilder.h"
 #include "platform/private/XmpPackets.h"
@@ -19,7 +20,6 @@
 #include <exiv2/exiv2.hpp>
 
 #include <functional>
-#include <mutex>
 
 namespace {
 
@@ -62,17 +62,7 @@ QByteArray readAll(Exiv2::BasicIo& io)
     return out;
 }
 
-void eraseIf(Exiv2::ExifData& exif, const std::function<bool(const Exiv2::Exifdatum&)>& predicate)
-{
-    for (auto it = exif.begin(); it != exif.end();) {
-        if (predicate(*it))
-            it = exif.erase(it);
-        else
-            ++it;
-    }
-}
-
-NativeSet targetMetadata(const NativeSet& original, const ImageWriter::Options& options, bool tiff, bool keepProfile)
+NativeSet targetMetadata(const NativeSet& original, const WritePlan& options, bool tiff, bool keepProfile)
 {
     NativeSet target;
     if (options.replaceMetadata) {
@@ -84,31 +74,21 @@ NativeSet targetMetadata(const NativeSet& original, const ImageWriter::Options& 
             target.comment = native.comment;
         }
         // Extended XMP is not part of any container: it goes with the packet it extends.
-        for (auto it = target.xmp.begin(); it != target.xmp.end();) {
-            if (it->key() == "Xmp.xmpNote.HasExtendedXMP")
-                it = target.xmp.erase(it);
-            else
-                ++it;
-        }
+        NativeEdits::eraseIf(target.xmp,
+                             [](const Exiv2::Xmpdatum& d) { return d.key() == "Xmp.xmpNote.HasExtendedXMP"; });
     } else {
         target = original;
     }
     if (options.excludeXMP)
         target.xmp.clear();
     if (options.excludeGPS) {
-        eraseIf(target.exif,
-                [](const Exiv2::Exifdatum& d) { return d.groupName() == "GPSInfo" || d.key() == "Exif.Image.GPSTag"; });
-        for (auto it = target.xmp.begin(); it != target.xmp.end();) {
-            if (it->key().rfind("Xmp.exif.GPS", 0) == 0)
-                it = target.xmp.erase(it);
-            else
-                ++it;
-        }
+        NativeEdits::eraseIf(target.exif, [](const Exiv2::Exifdatum& d) { return NativeEdits::isGps(d); });
+        NativeEdits::eraseIf(target.xmp, [](const Exiv2::Xmpdatum& d) { return NativeEdits::isGps(d); });
     }
     // In TIFF files the "thumbnail" group is the second page; it is handled
     // by the page rebuild instead.
     if (tiff)
-        eraseIf(target.exif, [](const Exiv2::Exifdatum& d) { return isLaterPageGroup(d.groupName()); });
+        NativeEdits::eraseIf(target.exif, [](const Exiv2::Exifdatum& d) { return isLaterPageGroup(d.groupName()); });
     else if (!options.embedThumbnail)
         Exiv2::ExifThumb(target.exif).erase();
     for (const char* key : kKeptKeys) {
@@ -122,7 +102,7 @@ NativeSet targetMetadata(const NativeSet& original, const ImageWriter::Options& 
     if (keepProfile && profile != original.exif.end() && target.exif.findKey(profileKey) == target.exif.end())
         target.exif.add(*profile);
     if (!keepProfile)
-        eraseIf(target.exif, [](const Exiv2::Exifdatum& d) { return d.key() == kProfileKey; });
+        NativeEdits::eraseIf(target.exif, [](const Exiv2::Exifdatum& d) { return d.key() == kProfileKey; });
     XmpPackets::dropFingerprints(target.xmp);
     return target;
 }
@@ -147,6 +127,35 @@ void apply(Exiv2::Image& image, const NativeSet& target)
         image.setComment(target.comment);
 }
 
+void setReason(QString* reason, const QString& text)
+{
+    if (reason)
+        *reason = text;
+}
+
+// Exiv2 writes `target` into `bytes` (or into `image`, already open on them
+// with its metadata read) and hands back the whole file.
+std::optional<QByteArray> writeWithExiv2(const QByteArray& bytes, std::unique_ptr<Exiv2::Image> image,
+                                         const NativeSet& target, const QString& unreadable, QString* reason)
+{
+    if (!image) {
+        image = Exiv2Opener::open(bytes);
+        if (!image) {
+            setReason(reason, unreadable);
+            return std::nullopt;
+        }
+        image->readMetadata();
+    }
+    apply(*image, target);
+    image->writeMetadata();
+    QByteArray out = readAll(image->io());
+    if (out.isEmpty()) {
+        setReason(reason, QStringLiteral("Exiv2 produced no output"));
+        return std::nullopt;
+    }
+    return out;
+}
+
 bool hasLaterPages(const Exiv2::ExifData& exif)
 {
     for (const auto& datum : exif) {
@@ -157,7 +166,7 @@ bool hasLaterPages(const Exiv2::ExifData& exif)
 }
 
 // PNG text chunks (not decoded by Exiv2) that the edited container no longer holds.
-QSet<QByteArray> removedPngKeywords(const QByteArray& bytes, const ImageWriter::Options& options)
+QSet<QByteArray> removedPngKeywords(const QByteArray& bytes, const WritePlan& options)
 {
     QSet<QByteArray> removed;
     if (!options.replaceMetadata || !PngChunks::isPng(bytes))
@@ -192,12 +201,6 @@ QByteArray xmpBlob(const Exiv2::XmpData& xmp)
     return XmpPackets::encode(xmp);
 }
 
-void setReason(QString* reason, const QString& text)
-{
-    if (reason)
-        *reason = text;
-}
-
 bool sameExif(const Exiv2::ExifData& a, const Exiv2::ExifData& b)
 {
     if (a.count() != b.count())
@@ -215,7 +218,7 @@ using PayloadEditor = std::function<std::optional<QByteArray>(const QByteArray&,
 // The Exif of a box file's item or box, edited as the options say: the first
 // image's gets the target's Exif; another image's loses what the first lost.
 // None when the Exif stays as it is.
-PayloadEditor exifEditor(const ImageWriter::Options& options, const NativeSet& original, const NativeSet& target)
+PayloadEditor exifEditor(const WritePlan& options, const NativeSet& original, const NativeSet& target)
 {
     if (options.clearAll || (!options.replaceMetadata && !options.excludeGPS))
         return nullptr;
@@ -228,12 +231,11 @@ PayloadEditor exifEditor(const ImageWriter::Options& options, const NativeSet& o
         if (primary && options.replaceMetadata) {
             edited = target.exif;
         } else {
-            eraseIf(edited, [&](const Exiv2::Exifdatum& d) {
+            NativeEdits::eraseIf(edited, [&](const Exiv2::Exifdatum& d) {
                 const Exiv2::ExifKey key(d.key());
                 const bool gone = original.exif.findKey(key) != original.exif.end()
                     && target.exif.findKey(key) == target.exif.end();
-                const bool gps = options.excludeGPS && (d.groupName() == "GPSInfo" || d.key() == "Exif.Image.GPSTag");
-                return gone || gps;
+                return gone || (options.excludeGPS && NativeEdits::isGps(d));
             });
         }
         if (sameExif(edited, read))
@@ -249,7 +251,7 @@ PayloadEditor exifEditor(const ImageWriter::Options& options, const NativeSet& o
 }
 
 // The first image's XMP packet becomes the target's; others stay.
-PayloadEditor xmpEditor(const ImageWriter::Options& options, const NativeSet& target)
+PayloadEditor xmpEditor(const WritePlan& options, const NativeSet& target)
 {
     if (options.clearAll || !options.replaceMetadata)
         return nullptr;
@@ -269,9 +271,8 @@ PayloadEditor xmpEditor(const ImageWriter::Options& options, const NativeSet& ta
 
 // HEIF, HEIC and AVIF are never re-encoded: their metadata items are taken
 // out or replaced and the coded images keep every byte.
-std::optional<QByteArray> rewriteHeif(const QByteArray& bytes, const ImageWriter::Options& options,
-                                      const NativeSet& original, const NativeSet& target, bool removeProfiles,
-                                      QString* reason)
+std::optional<QByteArray> rewriteHeif(const QByteArray& bytes, const WritePlan& options, const NativeSet& original,
+                                      const NativeSet& target, bool removeProfiles, QString* reason)
 {
     HeifBoxRewriter::Options heif;
     heif.removeAllMetadata = options.clearAll;
@@ -294,8 +295,8 @@ std::optional<QByteArray> rewriteHeif(const QByteArray& bytes, const ImageWriter
 
 // GIF: its comment and XMP extensions are taken out or replaced block by
 // block; frames, palettes and timing keep every byte.
-std::optional<QByteArray> rewriteGif(const QByteArray& bytes, const ImageWriter::Options& options,
-                                     const NativeSet& target, QString* reason)
+std::optional<QByteArray> rewriteGif(const QByteArray& bytes, const WritePlan& options, const NativeSet& target,
+                                     QString* reason)
 {
     GifBlockRewriter::Options gif;
     gif.removeEverythingElse = options.clearAll;
@@ -321,7 +322,7 @@ bool isXmpSidecar(const QByteArray& bytes)
 
 // An XMP sidecar is nothing but its packet: what the options keep, or a
 // packet without properties.
-QByteArray sidecarPacket(const ImageWriter::Options& options, const NativeSet& target)
+QByteArray sidecarPacket(const WritePlan& options, const NativeSet& target)
 {
     const QByteArray packet = options.clearAll ? QByteArray() : XmpPackets::encode(target.xmp);
     return packet.isEmpty() ? XmpPackets::emptyPacket() : packet;
@@ -330,9 +331,9 @@ QByteArray sidecarPacket(const ImageWriter::Options& options, const NativeSet& t
 // Exiv2 writes the metadata anew around the unchanged compressed data,
 // after what it would leave behind is stripped. `keepMpf`: the file is one
 // image of a multi-picture JPEG, whose MPF segment stays.
-std::optional<QByteArray> writeLossless(const QByteArray& bytes, const ImageWriter::Options& options,
-                                        const NativeSet& target, std::unique_ptr<Exiv2::Image> source, bool tiff,
-                                        const NativeSet& original, bool keepMpf, QString* reason)
+std::optional<QByteArray> writeLossless(const QByteArray& bytes, const WritePlan& options, const NativeSet& target,
+                                        std::unique_ptr<Exiv2::Image> source, bool tiff, const NativeSet& original,
+                                        bool keepMpf, QString* reason)
 {
     QByteArray working = bytes;
     if (tiff && (options.clearAll || hasLaterPages(original.exif))) {
@@ -361,28 +362,13 @@ std::optional<QByteArray> writeLossless(const QByteArray& bytes, const ImageWrit
         working = *stripped;
     }
 
-    std::unique_ptr<Exiv2::Image> image;
     const bool unchanged = working.size() == bytes.size() && working == bytes;
-    if (unchanged && source) {
-        image = std::move(source);
-    } else {
-        image = Exiv2Opener::open(working);
-        if (!image) {
-            setReason(reason,
-                      unchanged ? QStringLiteral("not an image Exiv2 can read")
-                                : QStringLiteral("the stripped file cannot be read"));
-            return std::nullopt;
-        }
-        image->readMetadata();
-    }
-    apply(*image, target);
-    image->writeMetadata();
-    QByteArray out = readAll(image->io());
-    if (out.isEmpty()) {
-        setReason(reason, QStringLiteral("Exiv2 produced no output"));
-        return std::nullopt;
-    }
-    return out;
+    if (!unchanged)
+        source.reset();
+    return writeWithExiv2(working, std::move(source), target,
+                          unchanged ? QStringLiteral("not an image Exiv2 can read")
+                                    : QStringLiteral("the stripped file cannot be read"),
+                          reason);
 }
 
 // What shows an Ultra HDR picture as it was meant: the gain map's
@@ -418,13 +404,10 @@ void setContainerLengths(Exiv2::XmpData& xmp, const std::vector<QByteArray>& sec
 // Entries of `original` that `edited` no longer holds are erased from `target` as well.
 template <typename Key, typename Data> void eraseLostFrom(const Data& original, const Data& edited, Data& target)
 {
-    for (auto it = target.begin(); it != target.end();) {
-        const Key key(it->key());
-        if (original.findKey(key) != original.end() && edited.findKey(key) == edited.end())
-            it = target.erase(it);
-        else
-            ++it;
-    }
+    NativeEdits::eraseIf(target, [&](const auto& datum) {
+        const Key key(datum.key());
+        return original.findKey(key) != original.end() && edited.findKey(key) == edited.end();
+    });
 }
 
 void eraseLost(const NativeSet& original, const NativeSet& edited, NativeSet& target)
@@ -438,7 +421,7 @@ void eraseLost(const NativeSet& original, const NativeSet& edited, NativeSet& ta
 // image (what the primary loses on a partial clean, the others lose too),
 // the gain map keeps what renders it, and the index is rewritten. The
 // compressed data of every image keeps its bytes.
-std::optional<QByteArray> rewriteMultiPicture(const QByteArray& bytes, const ImageWriter::Options& options,
+std::optional<QByteArray> rewriteMultiPicture(const QByteArray& bytes, const WritePlan& options,
                                               const NativeSet& original, QString* reason)
 {
     QString why;
@@ -450,7 +433,7 @@ std::optional<QByteArray> rewriteMultiPicture(const QByteArray& bytes, const Ima
     if (!split)
         return refuse(why);
     NativeSet primaryTarget = targetMetadata(original, options, false, true);
-    ImageWriter::Options secondaryOptions = options;
+    WritePlan secondaryOptions = options;
     secondaryOptions.original.reset();
     if (!options.clearAll) {
         secondaryOptions.replaceMetadata = false;
@@ -488,8 +471,8 @@ std::optional<QByteArray> rewriteMultiPicture(const QByteArray& bytes, const Ima
 }
 
 // JPEG XL: the metadata boxes go or are edited; the codestream is copied.
-std::optional<QByteArray> rewriteJxl(const QByteArray& bytes, const ImageWriter::Options& options,
-                                     const NativeSet& original, const NativeSet& target, QString* reason)
+std::optional<QByteArray> rewriteJxl(const QByteArray& bytes, const WritePlan& options, const NativeSet& original,
+                                     const NativeSet& target, QString* reason)
 {
     JxlBoxRewriter::Options jxl;
     jxl.removeAllMetadata = options.clearAll;
@@ -512,7 +495,7 @@ std::optional<QByteArray> rewriteJxl(const QByteArray& bytes, const ImageWriter:
 
 // Movies: the items the edited container no longer holds go, by the ids in
 // their pseudo keys; the media samples are never touched.
-std::optional<QByteArray> rewriteMovie(const QByteArray& bytes, const ImageWriter::Options& options, QString* reason)
+std::optional<QByteArray> rewriteMovie(const QByteArray& bytes, const WritePlan& options, QString* reason)
 {
     Mp4BoxRewriter::Options movie;
     movie.removeAll = options.clearAll;
@@ -577,7 +560,22 @@ bool ImageWriter::keepsImageData(const QByteArray& bytes)
     return canCopyLosslessly(bytes) || rewritesBoxes(bytes) || GifBlockRewriter::isGif(bytes) || isXmpSidecar(bytes);
 }
 
-std::optional<QByteArray> ImageWriter::copyImage(const QByteArray& bytes, const Options& options, QString* reason)
+ImageWriter::Result ImageWriter::write(const QByteArray& bytes, const WritePlan& plan)
+{
+    Result result;
+    if (!canWrite(bytes))
+        return result;
+    if (plan.clearColourProfiles && plan.hasColourProfile) {
+        result.way = Way::dropProfile;
+        result.bytes = reencodeWithoutProfile(bytes, &result.reason);
+    } else {
+        result.way = keepsImageData(bytes) ? Way::copy : Way::reencode;
+        result.bytes = copyImage(bytes, plan, &result.reason);
+    }
+    return result;
+}
+
+std::optional<QByteArray> ImageWriter::copyImage(const QByteArray& bytes, const WritePlan& options, QString* reason)
 {
     ensureExiv2();
     if (Mp4BoxRewriter::isMp4Family(bytes))
@@ -635,22 +633,11 @@ std::optional<QByteArray> ImageWriter::copyImage(const QByteArray& bytes, const 
     }
 }
 
-ImageWriter::Options ImageWriter::clearAllOptions()
-{
-    Options options;
-    options.excludeXMP = true;
-    options.excludeGPS = true;
-    options.replaceMetadata = true;
-    options.embedThumbnail = false;
-    options.clearAll = true;
-    return options;
-}
-
 std::optional<QByteArray> ImageWriter::reencodeWithoutProfile(const QByteArray& bytes, QString* reason)
 {
     ensureExiv2();
     if (HeifBoxRewriter::isHeifFamily(bytes))
-        return rewriteHeif(bytes, clearAllOptions(), NativeSet(), NativeSet(), true, reason);
+        return rewriteHeif(bytes, WritePlan::forClearAll(), NativeSet(), NativeSet(), true, reason);
     try {
         auto source = Exiv2Opener::open(bytes);
         if (!source) {
@@ -659,7 +646,7 @@ std::optional<QByteArray> ImageWriter::reencodeWithoutProfile(const QByteArray& 
         }
         source->readMetadata();
         const NativeSet original{source->exifData(), source->iptcData(), source->xmpData(), source->comment()};
-        Options none;
+        WritePlan none;
         none.replaceMetadata = true;
         none.embedThumbnail = false;
         none.clearAll = true;
@@ -675,15 +662,7 @@ std::optional<QByteArray> ImageWriter::reencodeWithoutProfile(const QByteArray& 
             auto rebuilt = TiffPageRebuilder::rebuild(bytes, rebuild, reason);
             if (!rebuilt)
                 return std::nullopt;
-            auto image = Exiv2Opener::open(*rebuilt);
-            if (!image) {
-                setReason(reason, QStringLiteral("the rebuilt file cannot be read"));
-                return std::nullopt;
-            }
-            image->readMetadata();
-            apply(*image, target);
-            image->writeMetadata();
-            return readAll(image->io());
+            return writeWithExiv2(*rebuilt, nullptr, target, QStringLiteral("the rebuilt file cannot be read"), reason);
         }
         const bool exiv2Writes = canCopyLosslessly(bytes);
         ImageReencoder::Blobs blobs;
@@ -694,16 +673,7 @@ std::optional<QByteArray> ImageWriter::reencodeWithoutProfile(const QByteArray& 
             return encoded;
         // libvips writes a default Exif block of its own: keep only what shows
         // the picture as it was.
-        auto image = Exiv2Opener::open(*encoded);
-        if (!image)
-            return std::nullopt;
-        image->readMetadata();
-        apply(*image, target);
-        image->writeMetadata();
-        QByteArray out = readAll(image->io());
-        if (out.isEmpty())
-            return std::nullopt;
-        return out;
+        return writeWithExiv2(*encoded, nullptr, target, QStringLiteral("the re-encoded file cannot be read"), reason);
     } catch (const std::exception&) {
         setReason(reason, QStringLiteral("the image could not be re-encoded"));
         return std::nullopt;

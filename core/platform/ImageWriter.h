@@ -1,12 +1,10 @@
 #pragma once
 
-#include "platform/ImageMetadata.h"
+#include "platform/WritePlan.h"
 
 #include <QByteArray>
 #include <QString>
-#include <QStringList>
 
-#include <memory>
 #include <optional>
 
 // Produces the cleaned bytes of an image file, never touching any file.
@@ -20,27 +18,28 @@
 class ImageWriter
 {
 public:
-    struct Options
+    // The way a clean took.
+    enum class Way
     {
-        bool excludeXMP = false;
-        bool excludeGPS = false;
-        // Replace the file's Exif / IPTC / XMP / comment with `replacement`
-        // (an empty container when it is null).
-        bool replaceMetadata = false;
-        std::shared_ptr<const ImageMetadata> replacement;
-        bool embedThumbnail = true;
-        // Clear-all: also remove what Exiv2 leaves behind.
-        bool clearAll = false;
-        // Name patterns (wildcards) removed from later TIFF pages, which the
-        // metadata containers cannot reach through Exiv2.
-        QStringList laterPageKeys;
-        // The metadata of the first image as ImageSource read it from the
-        // same bytes, unedited: spares reading them once more.
-        std::shared_ptr<const ImageMetadata> original;
+        // The writer cannot produce a file of this type.
+        none,
+        // The coded image data keeps its bytes.
+        copy,
+        // A high-quality re-encode: the type has no lossless way.
+        reencode,
+        // The colour-profile way.
+        dropProfile,
+    };
+    struct Result
+    {
+        Way way = Way::none;
+        std::optional<QByteArray> bytes;
+        // Why there are no bytes; names no metadata value.
+        QString reason;
     };
 
-    // Everything goes: what the options of a clear-all are.
-    static Options clearAllOptions();
+    // The cleaned bytes, by the way the plan and the type of `bytes` call for.
+    static Result write(const QByteArray& bytes, const WritePlan& plan);
 
     // Whether `bytes` are a box file (HEIF family, JPEG XL container, MP4
     // family) whose metadata boxes are rewritten without decoding anything.
@@ -55,7 +54,7 @@ public:
 
     // The lossless copy (or, for types Exiv2 cannot write, a high-quality
     // re-encode that carries over only what the options keep).
-    static std::optional<QByteArray> copyImage(const QByteArray& bytes, const Options& options,
+    static std::optional<QByteArray> copyImage(const QByteArray& bytes, const WritePlan& plan,
                                                QString* reason = nullptr);
     // The colour-profile way: every image without colour profile and without
     // metadata but the orientation, resolution and pixel dimensions.

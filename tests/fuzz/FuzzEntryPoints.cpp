@@ -176,7 +176,7 @@ void FuzzEntryPoints::gifWalker(const uint8_t* data, size_t size)
     }
     // Through the writer, which reads the packet with Exiv2.
     if (GifBlockRewriter::isGif(bytes))
-        (void)ImageWriter::copyImage(bytes, ImageWriter::clearAllOptions());
+        (void)ImageWriter::copyImage(bytes, WritePlan::forClearAll());
 }
 
 void FuzzEntryPoints::mpfRewriter(const uint8_t* data, size_t size)
@@ -193,7 +193,7 @@ void FuzzEntryPoints::mpfRewriter(const uint8_t* data, size_t size)
     (void)MpfRewriter::join(bytes, {bytes.left(bytes.size() / 2)});
     (void)ImageLeftoverProbe::find(bytes);
     if (MpfRewriter::hasSecondaryImages(bytes))
-        (void)ImageWriter::copyImage(bytes, ImageWriter::clearAllOptions());
+        (void)ImageWriter::copyImage(bytes, WritePlan::forClearAll());
 }
 
 void FuzzEntryPoints::heifRewriter(const uint8_t* data, size_t size)
@@ -262,7 +262,7 @@ void FuzzEntryPoints::imageClearAll(const uint8_t* data, size_t size)
     }
     if (!ImageWriter::canWrite(bytes))
         return;
-    ImageWriter::Options options = ImageWriter::clearAllOptions();
+    WritePlan options = WritePlan::forClearAll();
     options.original = first;
     (void)ImageWriter::copyImage(bytes, options);
     // Decoding and encoding again is the slow part; every eighth input is enough

@@ -51,11 +51,4 @@ struct ImageMetadata::Native
     void removeKeys(const std::vector<std::string>& keys);
 
     bool hasPseudo(const std::string& key) const;
-
-    // Writes the native data into `image` (before image.writeMetadata()):
-    // Exif, IPTC, XMP (re-serialised from `xmp`, not from the packet as read)
-    // and the comment, which is cleared when empty. Pseudo entries are not
-    // applied: Exiv2 has no way to write them. May throw Exiv2::AnyError, like
-    // the Exiv2 calls around it.
-    void applyTo(Exiv2::Image& image) const;
 };

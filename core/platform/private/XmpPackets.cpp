@@ -1,4 +1,5 @@
 #include "platform/private/XmpPackets.h"
+#include "platform/private/NativeEdits.h"
 
 #include <QRegularExpression>
 
@@ -39,12 +40,7 @@ QByteArray withoutToolkit(QByteArray packet)
 
 void XmpPackets::dropFingerprints(Exiv2::XmpData& xmp)
 {
-    for (auto it = xmp.begin(); it != xmp.end();) {
-        if (isFingerprint(it->key()))
-            it = xmp.erase(it);
-        else
-            ++it;
-    }
+    NativeEdits::eraseIf(xmp, [](const Exiv2::Xmpdatum& datum) { return isFingerprint(datum.key()); });
 }
 
 QByteArray XmpPackets::encode(const Exiv2::XmpData& xmp)

@@ -66,6 +66,8 @@ public:
         if (name.startsWith(QStringLiteral("clean"))) {
             m_lastClearedKeys = {QStringLiteral("Make"), QStringLiteral("Model")};
             m_cleared = true;
+            // As every handler does: the tree shows the cleaned file.
+            load();
             return true;
         }
         m_lastClearedKeys.clear();

@@ -456,3 +456,58 @@ TEST_F(MetaFileImageTest, GpsOnlyReachesTheSecondaryImage)
     EXPECT_FALSE(anyKey(secondary, QStringLiteral("^GPS:")));
     EXPECT_EQ(exiftoolFields(path).value(QStringLiteral("IFD0:Make")), QStringLiteral("PrimaryCam"));
 }
+
+// After a clean, whatever its outcome, the tree shows the input as it is now
+// on the disk: the cleaned file, or the untouched one.
+TEST_F(MetaFileImageTest, TreeAfterCleaningShowsTheInputAsItIsNow)
+{
+    struct Row
+    {
+        const char* label;
+        const char* sample;
+        CleaningInfo info;
+        bool toOutputFolder;
+        bool outputBelowAFile;
+        bool changed;
+    };
+    const Row rows[] = {
+        {"gps in place", "DSCN0010.jpg", gpsOnly(), false, false, true},
+        {"all in place", "two-page-icc.tiff", clearAll(), false, false, true},
+        {"all in place, several images", "mpf-gps.jpg", clearAll(), false, false, true},
+        {"to an output folder", "DSCN0010.jpg", clearAll(), true, false, false},
+        {"failed write", "DSCN0010.jpg", clearAll(), true, true, false},
+        {"nothing to clean",
+         "BlueSquare.jpg",
+         {{QStringLiteral("Exif.Image.Make")}, false, false, true, false},
+         false,
+         false,
+         false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        const QString folder = m_dir.filePath(
+            QString::fromLatin1(row.label).replace(QLatin1Char(' '), QLatin1Char('-')));
+        QDir().mkpath(folder);
+        const QString path = copyData(QStringLiteral("images/") + QString::fromLatin1(row.sample), folder);
+        std::optional<QString> output;
+        if (row.outputBelowAFile) {
+            writeAll(folder + QStringLiteral("/plain"), "a file");
+            output = folder + QStringLiteral("/plain/out");
+        } else if (row.toOutputFolder) {
+            output = folder + QStringLiteral("/out");
+            QDir().mkpath(*output);
+        }
+        const QByteArray input = readAll(path);
+        auto file = MetaFileFactory::create(path);
+        const QMap<QString, QString> before = file->displayValues();
+        file->clearProperties(row.info, output, QDateTime::currentDateTime());
+        EXPECT_EQ(readAll(path) != input, row.changed);
+        const auto fresh = MetaFileFactory::create(path);
+        EXPECT_EQ(file->displayValues(), fresh->displayValues());
+        EXPECT_EQ(file->properties().size(), fresh->properties().size());
+        EXPECT_EQ(file->size(), QFileInfo(path).size());
+        if (!row.changed) {
+            EXPECT_EQ(file->displayValues(), before);
+        }
+    }
+}

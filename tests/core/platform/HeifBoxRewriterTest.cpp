@@ -138,7 +138,7 @@ TEST_P(HeifClearAll, RemovesTheMetadataItemsAndKeepsEveryPicture)
     const QString input = copyData(QStringLiteral("images/") + QString::fromLatin1(GetParam()), dir.path());
     const QByteArray before = readAll(input);
     QString reason;
-    const auto cleaned = ImageWriter::copyImage(before, ImageWriter::clearAllOptions(), &reason);
+    const auto cleaned = ImageWriter::copyImage(before, WritePlan::forClearAll(), &reason);
     ASSERT_TRUE(cleaned.has_value()) << reason.toStdString();
     const QString output = dir.filePath(QStringLiteral("out-") + QString::fromLatin1(GetParam()));
     ASSERT_TRUE(writeAll(output, *cleaned));
@@ -171,15 +171,15 @@ TEST(HeifBoxRewriter, PartialModesEditOnlyWhatTheyName)
     struct Row
     {
         const char* label;
-        ImageWriter::Options options;
+        WritePlan options;
         QStringList gone;
         QStringList kept;
     };
-    ImageWriter::Options gps;
+    WritePlan gps;
     gps.excludeGPS = true;
-    ImageWriter::Options xmp;
+    WritePlan xmp;
     xmp.excludeXMP = true;
-    ImageWriter::Options profiles;
+    WritePlan profiles;
     const Row rows[] = {
         {"GPS only",
          gps,
@@ -213,7 +213,7 @@ TEST(HeifBoxRewriter, ColourProfileGoesOnlyWhenAsked)
     const QByteArray before = readAll(dataPath(QStringLiteral("images/iphone-depth-gainmap.heic")));
     QTemporaryDir dir;
     QString reason;
-    const auto kept = ImageWriter::copyImage(before, ImageWriter::clearAllOptions(), &reason);
+    const auto kept = ImageWriter::copyImage(before, WritePlan::forClearAll(), &reason);
     const auto dropped = ImageWriter::reencodeWithoutProfile(before, &reason);
     ASSERT_TRUE(kept && dropped) << reason.toStdString();
     ASSERT_TRUE(writeAll(dir.filePath(QStringLiteral("kept.heic")), *kept));
@@ -297,7 +297,7 @@ TEST(HeifBoxRewriter, UnknownTopLevelBoxesStayAndSamsungTrailersGo)
     const QByteArray unknown = QByteArray::fromHex("0000000c") + "zzzz" + "KEEP";
     for (const QByteArray& input : {heic + unknown, heic + unknown + unknown}) {
         QString reason;
-        const auto cleaned = ImageWriter::copyImage(input, ImageWriter::clearAllOptions(), &reason);
+        const auto cleaned = ImageWriter::copyImage(input, WritePlan::forClearAll(), &reason);
         ASSERT_TRUE(cleaned.has_value()) << reason.toStdString();
         EXPECT_TRUE(cleaned->contains(unknown));
         EXPECT_EQ(everyPicture(*cleaned), everyPicture(heic));

@@ -4,6 +4,7 @@
 #include "model/MetaArrayProperty.h"
 #include "model/MetaDictProperty.h"
 #include "platform/ImageSource.h"
+#include "platform/ImageWriter.h"
 #include "platform/private/ImageMetadataNative.h"
 
 #include <QTemporaryDir>
@@ -223,9 +224,9 @@ TEST(ImageMetadata, PropertyTreeOverARealContainer)
     EXPECT_TRUE(hasPath(*container, QStringLiteral("xmp:CreatorTool")));
 }
 
-// The writer's contract: the edited native data applied to the file through
-// Exiv2 leaves exactly what the container still holds (checked with exiv2).
-TEST(ImageMetadata, ApplyToWritesWhatIsLeft)
+// The writer's contract: the edited container written into the file leaves
+// exactly what the container still holds (checked with exiv2).
+TEST(ImageMetadata, WriterWritesWhatIsLeft)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -235,10 +236,14 @@ TEST(ImageMetadata, ApplyToWritesWhatIsLeft)
     container->removeTagWithPath(QStringLiteral("MakerNotes:Nikon3"));
     container->removeTagWithPath(QStringLiteral("MicrosoftPhoto:Rating"));
 
-    auto image = Exiv2::ImageFactory::open(path.toStdString());
-    image->readMetadata();
-    container->native().applyTo(*image);
-    image->writeMetadata();
+    WritePlan plan;
+    plan.replaceMetadata = true;
+    plan.replacement = container;
+    plan.original = load("DSCN0010.jpg");
+    QString reason;
+    const auto written = ImageWriter::copyImage(testsupport::readAll(path), plan, &reason);
+    ASSERT_TRUE(written.has_value()) << reason.toStdString();
+    testsupport::writeAll(path, *written);
 
     const auto listed = testsupport::run(QStringLiteral("exiv2"), {QStringLiteral("-pa"), path});
     EXPECT_FALSE(listed.out.contains(QStringLiteral("GPSLatitude")));

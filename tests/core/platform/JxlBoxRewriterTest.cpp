@@ -45,20 +45,20 @@ TEST(JxlBoxRewriter, CleansTheContainerAndLeavesTheCodestream)
     const QByteArray pixels = decodedPixels(input, dir.path());
     ASSERT_NE(pixels, QByteArray("undecodable"));
 
-    ImageWriter::Options gps;
+    WritePlan gps;
     gps.excludeGPS = true;
-    ImageWriter::Options xmp;
+    WritePlan xmp;
     xmp.excludeXMP = true;
     struct Row
     {
         const char* label;
-        ImageWriter::Options options;
+        WritePlan options;
         QStringList gone;
         QStringList kept;
     };
     const Row rows[] = {
         {"clear all",
-         ImageWriter::clearAllOptions(),
+         WritePlan::forClearAll(),
          {QStringLiteral("IFD0:Make"), QStringLiteral("IFD0:Artist"), QStringLiteral("GPS:GPSLatitude"),
           QStringLiteral("XMP-dc:Title")},
          {}},

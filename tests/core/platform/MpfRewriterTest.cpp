@@ -101,8 +101,7 @@ TEST(MpfRewriter, RefusesAnIndexThatDoesNotDescribeTheFile)
         EXPECT_FALSE(reason.isEmpty()) << c.label;
         EXPECT_TRUE(MpfRewriter::hasSecondaryImages(c.bytes)) << c.label;
         QString writerReason;
-        EXPECT_FALSE(ImageWriter::copyImage(c.bytes, ImageWriter::clearAllOptions(), &writerReason).has_value())
-            << c.label;
+        EXPECT_FALSE(ImageWriter::copyImage(c.bytes, WritePlan::forClearAll(), &writerReason).has_value()) << c.label;
         EXPECT_TRUE(writerReason.contains(QStringLiteral("multi-picture"))) << c.label;
     }
     EXPECT_FALSE(MpfRewriter::hasSecondaryImages(readAll(dataPath(QStringLiteral("images/DSCN0010.jpg")))));
@@ -115,7 +114,7 @@ TEST(MpfRewriter, ClearAllCleansEveryImageAndKeepsTheirData)
         const Written before = inspect(input);
         ASSERT_TRUE(before.secondary.contains(QStringLiteral("GPS:GPSLatitude"))) << name;
         QString reason;
-        const auto cleaned = ImageWriter::copyImage(input, ImageWriter::clearAllOptions(), &reason);
+        const auto cleaned = ImageWriter::copyImage(input, WritePlan::forClearAll(), &reason);
         ASSERT_TRUE(cleaned.has_value()) << reason.toStdString();
         const Written after = inspect(*cleaned);
         for (const ExifFields* fields : {&after.whole, &after.secondary}) {
@@ -135,7 +134,7 @@ TEST(MpfRewriter, GainMapKeepsWhatRendersIt)
     const QByteArray input = fixture("ultrahdr-like.jpg");
     const Written before = inspect(input);
     QString reason;
-    const auto cleaned = ImageWriter::copyImage(input, ImageWriter::clearAllOptions(), &reason);
+    const auto cleaned = ImageWriter::copyImage(input, WritePlan::forClearAll(), &reason);
     ASSERT_TRUE(cleaned.has_value()) << reason.toStdString();
     const Written after = inspect(*cleaned);
     int parameters = 0;
