@@ -10,6 +10,14 @@ void StandardOutput::line(const QString& text)
     OutputCapture::write(bytes);
 }
 
+void StandardOutput::lines(const QStringList& texts)
+{
+    QByteArray bytes;
+    for (const QString& text : texts)
+        bytes += text.toUtf8() + '\n';
+    OutputCapture::write(bytes);
+}
+
 void StandardOutput::error(const QString& text)
 {
     errorLine(QStringLiteral("nixora-cli: ") + text);

@@ -2,6 +2,7 @@
 
 #include "CommandLineOptions.h"
 #include "InputNormaliser.h"
+#include "PrintMode.h"
 #include "engine/LogInfo.h"
 #include "engine/Settings.h"
 #include "engine/UserDefaults.h"
@@ -312,8 +313,7 @@ void FuzzEntryPoints::metadataTree(const uint8_t* data, size_t size)
     const QByteArray bytes = bytesOf(data, size);
     const QString path = writeInput(QStringLiteral("input.") + suffixFor(bytes), bytes);
     const auto file = MetaFileFactory::create(path);
-    for (const auto& property : file->properties())
-        property->printTree(0);
+    PrintMode::printProperties(file->properties());
     (void)file->displayNames();
     (void)file->displayValues();
     std::fflush(stdout);

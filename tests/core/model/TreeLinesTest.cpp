@@ -12,12 +12,12 @@ namespace {
 
 QString dump(const MetaProperty& node, int indent = 0)
 {
-    return testsupport::captureStdout([&] { node.printTree(indent); });
+    return node.treeLines(indent).join(QLatin1Char('\n')) + QLatin1Char('\n');
 }
 
 } // namespace
 
-TEST(PrintTree, DictionaryWithTwoLeaves)
+TEST(TreeLines, DictionaryWithTwoLeaves)
 {
     const auto node = MetaProperty::create(QStringLiteral("{GPS}"),
                                            QVariant(QVariantMap{{QStringLiteral("GPSAltitudeRef"), QStringLiteral("1")},
@@ -35,7 +35,7 @@ TEST(PrintTree, DictionaryWithTwoLeaves)
                              "   }\n"));
 }
 
-TEST(PrintTree, ImageContainerWithArraysStructuresAndGps)
+TEST(TreeLines, ImageContainerWithArraysStructuresAndGps)
 {
     auto subject = testsupport::makeTag(QStringLiteral("dc"), QStringLiteral("subject"),
                                         ImageMetadataTag::Type::ArrayUnordered);
@@ -74,7 +74,7 @@ TEST(PrintTree, ImageContainerWithArraysStructuresAndGps)
                                 "}\n"));
 }
 
-TEST(PrintTree, NamelessNodesInsideArrays)
+TEST(TreeLines, NamelessNodesInsideArrays)
 {
     const auto node = MetaProperty::create(
         QStringLiteral("Items"),
@@ -93,7 +93,7 @@ TEST(PrintTree, NamelessNodesInsideArrays)
                              "]\n"));
 }
 
-TEST(PrintTree, LeavesWithAndWithoutValue)
+TEST(TreeLines, LeavesWithAndWithoutValue)
 {
     EXPECT_EQ(dump(*MetaProperty::create(QStringLiteral("exif:FNumber"), QVariant(QStringLiteral("2.8")))),
               QStringLiteral("F Number: 2.8\n"));
