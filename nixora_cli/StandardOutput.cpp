@@ -1,6 +1,6 @@
 #include "StandardOutput.h"
 
-#include "diagnostics/OutputCapture.h"
+#include "OutputCapture.h"
 
 #include <cstdio>
 
