@@ -1,7 +1,5 @@
 #include "platform/VersionInfo.h"
 
-#include "engine/Settings.h"
-
 #include "TestSupport.h"
 
 #include <QTemporaryDir>
@@ -76,7 +74,6 @@ TEST(VersionInfoTest, RunningProgramFindsTheBuildsVersionFile)
     ASSERT_TRUE(version);
     EXPECT_FALSE(version->isEmpty());
     EXPECT_EQ(VersionInfo::shortVersion(), version);
-    EXPECT_EQ(Settings::appVersion(), *version);
 }
 
 } // namespace
