@@ -35,9 +35,11 @@ void PrintMode::printProperties(const MetaPropertyList& properties)
 {
     QStringList lines;
     const auto appendTree = [&lines](const MetaProperty& property) {
+        QStringList tree;
+        property.printTree(tree, 0);
         // Names and values come from the file: a PDF Info key "#0A" or a
         // multi-line comment must not break the tree into lines of its own.
-        for (const QString& line : property.treeLines())
+        for (const QString& line : tree)
             lines.append(ControlCharacters::escaped(line));
     };
     if (properties.empty()) {

@@ -236,12 +236,12 @@ bool MetaDictProperty::removeProperties(const CleaningInfo& info)
     return answer;
 }
 
-void MetaDictProperty::appendTreeLines(QStringList& lines, int indent) const
+void MetaDictProperty::printTree(QStringList& lines, int indent) const
 {
     const QString blanks(qMax(indent, 0), QLatin1Char(' '));
     const QString name = nameUnavailable() ? QString() : HumanReadableTool::shared().displayName(*this);
     lines.append(blanks + name + QStringLiteral(": {"));
     for (const MetaPropertyPtr& child : m_children)
-        child->appendTreeLines(lines, indent + 2);
+        child->printTree(lines, indent + 2);
     lines.append(blanks + QStringLiteral("}"));
 }

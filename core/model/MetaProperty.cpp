@@ -140,14 +140,7 @@ QString describePlainValue(const QVariant& value)
     }
 }
 
-QStringList MetaProperty::treeLines(int indent) const
-{
-    QStringList lines;
-    appendTreeLines(lines, indent);
-    return lines;
-}
-
-void MetaProperty::appendTreeLines(QStringList& lines, int indent) const
+void MetaProperty::printTree(QStringList& lines, int indent) const
 {
     const HumanReadableTool& tool = HumanReadableTool::shared();
     QString line(qMax(indent, 0), QLatin1Char(' '));

@@ -40,10 +40,10 @@ public:
 
     virtual int childCount() const;
     virtual QString valueDescription() const;
-    // The indented dump of this node and its children, one entry a line, as
-    // read from the file: control characters are the printer's business.
-    QStringList treeLines(int indent = 0) const;
-    virtual void appendTreeLines(QStringList& lines, int indent) const;
+    // Appends the indented dump of this node and its children to `lines`,
+    // one entry a line, as read from the file: whoever shows the lines
+    // escapes their control characters.
+    virtual void printTree(QStringList& lines, int indent) const;
 
     // Empty for leaves; the container classes answer their children.
     virtual const MetaPropertyList& children() const;

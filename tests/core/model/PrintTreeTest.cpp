@@ -12,12 +12,14 @@ namespace {
 
 QString dump(const MetaProperty& node, int indent = 0)
 {
-    return node.treeLines(indent).join(QLatin1Char('\n')) + QLatin1Char('\n');
+    QStringList lines;
+    node.printTree(lines, indent);
+    return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }
 
 } // namespace
 
-TEST(TreeLines, DictionaryWithTwoLeaves)
+TEST(PrintTree, DictionaryWithTwoLeaves)
 {
     const auto node = MetaProperty::create(QStringLiteral("{GPS}"),
                                            QVariant(QVariantMap{{QStringLiteral("GPSAltitudeRef"), QStringLiteral("1")},
@@ -35,7 +37,7 @@ TEST(TreeLines, DictionaryWithTwoLeaves)
                              "   }\n"));
 }
 
-TEST(TreeLines, ImageContainerWithArraysStructuresAndGps)
+TEST(PrintTree, ImageContainerWithArraysStructuresAndGps)
 {
     auto subject = testsupport::makeTag(QStringLiteral("dc"), QStringLiteral("subject"),
                                         ImageMetadataTag::Type::ArrayUnordered);
@@ -74,7 +76,7 @@ TEST(TreeLines, ImageContainerWithArraysStructuresAndGps)
                                 "}\n"));
 }
 
-TEST(TreeLines, NamelessNodesInsideArrays)
+TEST(PrintTree, NamelessNodesInsideArrays)
 {
     const auto node = MetaProperty::create(
         QStringLiteral("Items"),
@@ -93,7 +95,7 @@ TEST(TreeLines, NamelessNodesInsideArrays)
                              "]\n"));
 }
 
-TEST(TreeLines, LeavesWithAndWithoutValue)
+TEST(PrintTree, LeavesWithAndWithoutValue)
 {
     EXPECT_EQ(dump(*MetaProperty::create(QStringLiteral("exif:FNumber"), QVariant(QStringLiteral("2.8")))),
               QStringLiteral("F Number: 2.8\n"));
