@@ -1,13 +1,12 @@
 #include "CleanMode.h"
 
 #include "JsonReport.h"
+#include "OutputCapture.h"
 #include "StandardOutput.h"
 #include "engine/CleaningRunner.h"
 #include "engine/InputAccess.h"
 #include "model/MetaFile.h"
 #include "platform/Hasher.h"
-
-#include "diagnostics/OutputCapture.h"
 
 #include <QFileInfo>
 

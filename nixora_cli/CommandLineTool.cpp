@@ -8,7 +8,7 @@
 #include "StandardOutput.h"
 #include "diagnostics/ControlCharacters.h"
 #include "engine/Settings.h"
-#include "model/VersionInfo.h"
+#include "platform/VersionInfo.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,5 +1,6 @@
 #include "DiagnosticEchoHandler.h"
 
+#include "OutputCapture.h"
 #include "StandardOutput.h"
 
 std::atomic<bool> DiagnosticEchoHandler::s_standardErrorOnly = false;
@@ -14,6 +15,11 @@ void DiagnosticEchoHandler::log(LogLevel level, const QString& label, const QMap
     ConsoleLogHandler::log(level, label, messageMetadata, source, message);
     if (level >= LogLevel::Error)
         StandardOutput::error(label + QStringLiteral(": ") + message);
+}
+
+void DiagnosticEchoHandler::write(const QByteArray& line)
+{
+    OutputCapture::write(line);
 }
 
 void DiagnosticEchoHandler::setStandardErrorOnly(bool on)

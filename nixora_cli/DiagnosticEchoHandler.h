@@ -16,6 +16,11 @@ public:
     // Every line on standard error instead (for --json), once.
     static void setStandardErrorOnly(bool on);
 
+protected:
+    // Through OutputCapture, so that a line logged while a file is worked on
+    // keeps its place among that file's lines.
+    void write(const QByteArray& line) override;
+
 private:
     static std::atomic<bool> s_standardErrorOnly;
 };

@@ -8,8 +8,6 @@
 #include "handlers/MetaFilePDF.h"
 #include "model/MetaFile.h"
 
-#include <cstdio>
-
 bool PrintMode::printFile(const QString& path, bool json)
 {
     if (!json)
@@ -35,15 +33,24 @@ bool PrintMode::printFile(const QString& path, bool json)
 
 void PrintMode::printProperties(const MetaPropertyList& properties)
 {
+    QStringList lines;
+    const auto appendTree = [&lines](const MetaProperty& property) {
+        QStringList tree;
+        property.printTree(tree, 0);
+        // Names and values come from the file: a PDF Info key "#0A" or a
+        // multi-line comment must not break the tree into lines of its own.
+        for (const QString& line : tree)
+            lines.append(ControlCharacters::escaped(line));
+    };
     if (properties.empty()) {
-        StandardOutput::line(QStringLiteral("No properties."));
+        lines.append(QStringLiteral("No properties."));
     } else if (properties.size() == 1) {
-        properties.front()->printTree(0);
+        appendTree(*properties.front());
     } else {
         for (size_t i = 0; i < properties.size(); ++i) {
-            StandardOutput::line(QStringLiteral("Image #%1:").arg(i));
-            properties[i]->printTree(0);
+            lines.append(QStringLiteral("Image #%1:").arg(i));
+            appendTree(*properties[i]);
         }
     }
-    std::fflush(stdout);
+    StandardOutput::lines(lines);
 }

@@ -1,12 +1,20 @@
 #include "StandardOutput.h"
 
-#include "diagnostics/OutputCapture.h"
+#include "OutputCapture.h"
 
 #include <cstdio>
 
 void StandardOutput::line(const QString& text)
 {
     const QByteArray bytes = text.toUtf8() + '\n';
+    OutputCapture::write(bytes);
+}
+
+void StandardOutput::lines(const QStringList& texts)
+{
+    QByteArray bytes;
+    for (const QString& text : texts)
+        bytes += text.toUtf8() + '\n';
     OutputCapture::write(bytes);
 }
 

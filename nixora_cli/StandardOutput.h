@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // The tool's own lines. They go through OutputCapture, as the console log
 // handler's lines do, so all of them keep their order even when standard
@@ -9,6 +10,8 @@ class StandardOutput
 {
 public:
     static void line(const QString& text);
+    // Each text as a line, in one write.
+    static void lines(const QStringList& texts);
     // "nixora-cli: <text>" on standard error.
     static void error(const QString& text);
     // The text as it stands, on standard error.

@@ -1,7 +1,7 @@
 #include "updates/UpdateInstaller.h"
 
 #include "diagnostics/Logger.h"
-#include "model/VersionInfo.h"
+#include "platform/VersionInfo.h"
 #include "updates/VersionComparator.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 #include "updates/UserInstaller.h"
 
 #include "diagnostics/Logger.h"
-#include "model/VersionInfo.h"
+#include "platform/VersionInfo.h"
 #include "updates/UpdateManifest.h"
 
 #include <QCoreApplication>

@@ -1,11 +1,12 @@
 #include "diagnostics/ConsoleLogHandler.h"
 
 #include "diagnostics/ControlCharacters.h"
-#include "diagnostics/OutputCapture.h"
 
 #include <QStringList>
 
+#include <cstdio>
 #include <ctime>
+#include <mutex>
 
 namespace {
 
@@ -50,5 +51,13 @@ QString ConsoleLogHandler::currentLine(LogLevel level, const QString& label,
 void ConsoleLogHandler::log(LogLevel level, const QString& label, const QMap<QString, QString>& messageMetadata,
                             const QString& source, const QString& message)
 {
-    OutputCapture::write((currentLine(level, label, messageMetadata, source, message) + QLatin1Char('\n')).toUtf8());
+    write((currentLine(level, label, messageMetadata, source, message) + QLatin1Char('\n')).toUtf8());
+}
+
+void ConsoleLogHandler::write(const QByteArray& line)
+{
+    static std::mutex mutex;
+    const std::lock_guard lock(mutex);
+    std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stdout);
+    std::fflush(stdout);
 }

@@ -4,7 +4,7 @@
 #include "engine/Bookmark.h"
 #include "engine/PrivateFolder.h"
 #include "engine/UserDefaults.h"
-#include "model/VersionInfo.h"
+#include "platform/VersionInfo.h"
 
 #include <QDir>
 #include <QFileInfo>

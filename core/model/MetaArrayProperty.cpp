@@ -41,12 +41,12 @@ const MetaPropertyList& MetaArrayProperty::children() const
     return m_children;
 }
 
-void MetaArrayProperty::printTree(int indent) const
+void MetaArrayProperty::printTree(QStringList& lines, int indent) const
 {
     const QString blanks(qMax(indent, 0), QLatin1Char(' '));
     const QString name = nameUnavailable() ? QString() : HumanReadableTool::shared().displayName(*this);
-    printLine(blanks + name + QStringLiteral(": ["));
+    lines.append(blanks + name + QStringLiteral(": ["));
     for (const MetaPropertyPtr& child : m_children)
-        child->printTree(indent + 2);
-    printLine(blanks + QStringLiteral("]"));
+        child->printTree(lines, indent + 2);
+    lines.append(blanks + QStringLiteral("]"));
 }

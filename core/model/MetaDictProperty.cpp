@@ -3,8 +3,6 @@
 #include "model/HumanReadableTool.h"
 #include "platform/WildcardMatcher.h"
 
-#include <QTextStream>
-
 #include <vector>
 
 MetaDictProperty::MetaDictProperty(const QString& name, PropertyValue value, QVariant key, MetaProperty* parent,
@@ -238,12 +236,12 @@ bool MetaDictProperty::removeProperties(const CleaningInfo& info)
     return answer;
 }
 
-void MetaDictProperty::printTree(int indent) const
+void MetaDictProperty::printTree(QStringList& lines, int indent) const
 {
     const QString blanks(qMax(indent, 0), QLatin1Char(' '));
     const QString name = nameUnavailable() ? QString() : HumanReadableTool::shared().displayName(*this);
-    printLine(blanks + name + QStringLiteral(": {"));
+    lines.append(blanks + name + QStringLiteral(": {"));
     for (const MetaPropertyPtr& child : m_children)
-        child->printTree(indent + 2);
-    printLine(blanks + QStringLiteral("}"));
+        child->printTree(lines, indent + 2);
+    lines.append(blanks + QStringLiteral("}"));
 }

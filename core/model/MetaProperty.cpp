@@ -1,14 +1,10 @@
 #include "model/MetaProperty.h"
 
-#include "diagnostics/ControlCharacters.h"
 #include "model/HumanReadableTool.h"
 #include "model/MetaArrayProperty.h"
 #include "model/MetaDictProperty.h"
 
 #include <QDateTime>
-#include <QStringList>
-
-#include <cstdio>
 
 namespace {
 
@@ -144,7 +140,7 @@ QString describePlainValue(const QVariant& value)
     }
 }
 
-void MetaProperty::printTree(int indent) const
+void MetaProperty::printTree(QStringList& lines, int indent) const
 {
     const HumanReadableTool& tool = HumanReadableTool::shared();
     QString line(qMax(indent, 0), QLatin1Char(' '));
@@ -152,13 +148,5 @@ void MetaProperty::printTree(int indent) const
         line += tool.displayName(*this) + QStringLiteral(": ");
     if (!m_value.isNull())
         line += tool.displayValue(*this);
-    printLine(line);
-}
-
-void MetaProperty::printLine(const QString& line)
-{
-    // Names and values come from the file: a PDF Info key "#0A" or a
-    // multi-line comment must not break the tree into lines of its own.
-    const QByteArray bytes = (ControlCharacters::escaped(line) + QLatin1Char('\n')).toUtf8();
-    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout);
+    lines.append(line);
 }

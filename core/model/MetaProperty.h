@@ -4,6 +4,7 @@
 #include "model/PropertyValue.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <memory>
@@ -39,15 +40,15 @@ public:
 
     virtual int childCount() const;
     virtual QString valueDescription() const;
-    // Writes the indented dump of this node (and its children) to standard output.
-    virtual void printTree(int indent) const;
+    // Appends the indented dump of this node and its children to `lines`,
+    // one entry a line, as read from the file: whoever shows the lines
+    // escapes their control characters.
+    virtual void printTree(QStringList& lines, int indent) const;
 
     // Empty for leaves; the container classes answer their children.
     virtual const MetaPropertyList& children() const;
 
 protected:
-    // One line of the tree dump on standard output, control characters escaped.
-    static void printLine(const QString& line);
     bool m_mutable = false;
 
 private:

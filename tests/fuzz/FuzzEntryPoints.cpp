@@ -2,6 +2,7 @@
 
 #include "CommandLineOptions.h"
 #include "InputNormaliser.h"
+#include "PrintMode.h"
 #include "engine/LogInfo.h"
 #include "engine/Settings.h"
 #include "engine/UserDefaults.h"
@@ -110,27 +111,9 @@ void FuzzEntryPoints::setUp(bool silenceStandardOutput)
 
 const std::vector<FuzzEntryPoints::Target>& FuzzEntryPoints::targets()
 {
+    // One row a line of targets.txt, made by the build.
     static const std::vector<Target> all = {
-        {"leftover_walkers", leftoverWalkers},
-        {"image_jpeg", imageClearAll},
-        {"image_png", imageClearAll},
-        {"image_tiff", imageClearAll},
-        {"image_webp", imageClearAll},
-        {"image_heif", imageClearAll},
-        {"tiff_rebuilder", tiffRebuilder},
-        {"pdf_clearing", pdfClearing},
-        {"metadata_tree", metadataTree},
-        {"settings_store", settingsStore},
-        {"activity_log", activityLog},
-        {"command_line", commandLine},
-        {"heif_rewriter", heifRewriter},
-        {"office_package", officePackage},
-        {"office_xml", officeXml},
-        {"rtf_info", rtfInfo},
-        {"gif_walker", gifWalker},
-        {"mpf_rewriter", mpfRewriter},
-        {"mp4_rewriter", mp4Rewriter},
-        {"jxl_rewriter", jxlRewriter},
+#include "FuzzTargets.inc"
     };
     return all;
 }
@@ -312,8 +295,7 @@ void FuzzEntryPoints::metadataTree(const uint8_t* data, size_t size)
     const QByteArray bytes = bytesOf(data, size);
     const QString path = writeInput(QStringLiteral("input.") + suffixFor(bytes), bytes);
     const auto file = MetaFileFactory::create(path);
-    for (const auto& property : file->properties())
-        property->printTree(0);
+    PrintMode::printProperties(file->properties());
     (void)file->displayNames();
     (void)file->displayValues();
     std::fflush(stdout);

@@ -1,7 +1,7 @@
 #include "CleanMode.h"
 
+#include "OutputCapture.h"
 #include "TestSupport.h"
-#include "diagnostics/OutputCapture.h"
 #include "handlers/MetaFileFactory.h"
 #include "model/MetaFile.h"
 #include "platform/FaultInjection.h"

@@ -1,6 +1,7 @@
 #include "engine/Settings.h"
 
 #include "engine/UserDefaults.h"
+#include "platform/VersionInfo.h"
 
 #include "IsolatedUserFolders.h"
 #include "TestSupport.h"
@@ -257,3 +258,11 @@ TEST_F(SettingsTest, DomainIsChosenBeforeFirstUse)
 }
 
 } // namespace
+
+// Test programs sit next to nixora-cli, so they find the build's version file.
+TEST(SettingsAppVersion, IsTheBuildsVersionFile)
+{
+    const auto version = VersionInfo::shortVersion();
+    ASSERT_TRUE(version);
+    EXPECT_EQ(Settings::appVersion(), *version);
+}

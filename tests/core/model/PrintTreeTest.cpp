@@ -12,7 +12,9 @@ namespace {
 
 QString dump(const MetaProperty& node, int indent = 0)
 {
-    return testsupport::captureStdout([&] { node.printTree(indent); });
+    QStringList lines;
+    node.printTree(lines, indent);
+    return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }
 
 } // namespace

@@ -1,7 +1,6 @@
 #include "platform/ImageSource.h"
 
 #include "TestSupport.h"
-#include "model/MetaProperty.h"
 #include "platform/private/ImageMetadataNative.h"
 
 #include <QDir>

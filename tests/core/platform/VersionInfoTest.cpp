@@ -1,6 +1,4 @@
-#include "model/VersionInfo.h"
-
-#include "engine/Settings.h"
+#include "platform/VersionInfo.h"
 
 #include "TestSupport.h"
 
@@ -76,7 +74,6 @@ TEST(VersionInfoTest, RunningProgramFindsTheBuildsVersionFile)
     ASSERT_TRUE(version);
     EXPECT_FALSE(version->isEmpty());
     EXPECT_EQ(VersionInfo::shortVersion(), version);
-    EXPECT_EQ(Settings::appVersion(), *version);
 }
 
 } // namespace

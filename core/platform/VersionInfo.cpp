@@ -1,4 +1,4 @@
-#include "model/VersionInfo.h"
+#include "platform/VersionInfo.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "diagnostics/OutputCapture.h"
+#include "OutputCapture.h"
 
 #include <cstdio>
 #include <mutex>
