@@ -1,5 +1,6 @@
 #include "settings/SettingsDetailViewController.h"
 
+#include "engine/ActivityLogStore.h"
 #include "engine/Settings.h"
 #include "settings/StepperControl.h"
 #include "settings/WindowPrompts.h"
@@ -742,18 +743,8 @@ void SettingsDetailViewController::clearLogs()
                                 tr("Deleted logs are not recoverable. Are you sure you’d like to delete all logs?"),
                                 tr("Delete All")))
         return;
-    const std::optional<QString> folder = Settings::shared().activityLogsFolder();
-    if (!folder)
-        return;
-    QDir dir(*folder);
-    const QFileInfoList entries = dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden
-                                                    | QDir::System);
-    for (const QFileInfo& entry : entries) {
-        if (entry.isDir() && !entry.isSymLink())
-            QDir(entry.filePath()).removeRecursively();
-        else
-            QFile::remove(entry.filePath());
-    }
+    if (const std::optional<QString> folder = Settings::shared().activityLogsFolder())
+        ActivityLogStore::removeAll(*folder);
 }
 
 QStringList SettingsDetailViewController::propertySuggestionNames() const
