@@ -29,7 +29,8 @@ TEST(ActivityLogStoreTest, RemovesEveryEntryOfTheFolderAndNothingOutsideIt)
     writeAll(outsideInFolder, "mine\n");
     ASSERT_TRUE(QFile::link(outsideFile, logs + QStringLiteral("/file-link")));
     ASSERT_TRUE(QFile::link(top.filePath(QStringLiteral("outside/folder")), logs + QStringLiteral("/folder-link")));
-    ASSERT_TRUE(QFile::link(top.filePath(QStringLiteral("outside/folder")), logs + QStringLiteral("/older/inner-link")));
+    ASSERT_TRUE(
+        QFile::link(top.filePath(QStringLiteral("outside/folder")), logs + QStringLiteral("/older/inner-link")));
 
     EXPECT_EQ(ActivityLogStore::removeAll(logs), 5);
 
