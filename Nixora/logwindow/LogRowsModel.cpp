@@ -1,7 +1,7 @@
 #include "logwindow/LogRowsModel.h"
 
+#include "controls/AppIcons.h"
 #include "diagnostics/ControlCharacters.h"
-#include "settings/AppIcons.h"
 
 #include <QCollator>
 

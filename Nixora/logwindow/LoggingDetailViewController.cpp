@@ -1,10 +1,10 @@
 #include "logwindow/LoggingDetailViewController.h"
 
+#include "controls/WindowPrompts.h"
 #include "diagnostics/ControlCharacters.h"
 #include "engine/LogInfo.h"
 #include "logwindow/LogRowsModel.h"
 #include "logwindow/LoggingTableView.h"
-#include "settings/WindowPrompts.h"
 
 #include <QFileInfo>
 #include <QFrame>

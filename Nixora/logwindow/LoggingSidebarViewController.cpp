@@ -1,12 +1,12 @@
 #include "logwindow/LoggingSidebarViewController.h"
 
+#include "controls/AppIcons.h"
+#include "controls/WindowPrompts.h"
 #include "engine/LogInfo.h"
 #include "engine/Settings.h"
 #include "logwindow/LogFolderListing.h"
 #include "logwindow/LoggingDetailViewController.h"
 #include "logwindow/NSLoggingSidebarOutlineView.h"
-#include "settings/AppIcons.h"
-#include "settings/WindowPrompts.h"
 
 #include <QFile>
 #include <QFileInfo>

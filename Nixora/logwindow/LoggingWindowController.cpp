@@ -1,9 +1,9 @@
 #include "logwindow/LoggingWindowController.h"
 
+#include "controls/AppIcons.h"
 #include "logwindow/LoggingDetailViewController.h"
 #include "logwindow/LoggingSidebarViewController.h"
 #include "logwindow/NSLoggingSidebarOutlineView.h"
-#include "settings/AppIcons.h"
 
 #include <QAction>
 #include <QKeyEvent>

@@ -1,6 +1,6 @@
 #include "logwindow/NSLoggingSidebarOutlineView.h"
 
-#include "settings/SidebarItemDelegate.h"
+#include "controls/SidebarItemDelegate.h"
 
 #include <QHeaderView>
 

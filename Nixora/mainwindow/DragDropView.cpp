@@ -73,11 +73,6 @@ QString DragDropView::unsupportedDragStatus()
     return tr("Unsupported files");
 }
 
-QString DragDropView::readyTitle(int count)
-{
-    return (count == 1 ? tr("%1 file ready to wipe") : tr("%1 files ready to wipe")).arg(count);
-}
-
 QString DragDropView::unsupportedFilesStatus(int count)
 {
     return unsupportedPrefix(count) + SupportContact::address();
@@ -218,12 +213,25 @@ void DragDropView::paintEvent(QPaintEvent*)
     }
 }
 
-void DragDropView::setStatus(bool readyToWipe, const QString& title, const QString& status)
+void DragDropView::setStatus(bool readyToWipe, const QString& title, const QString& status, const QString& highlight)
 {
     m_status = status;
     const qsizetype at = status.indexOf(SupportContact::address());
     m_statusHasLink = at >= 0;
-    if (m_statusHasLink) {
+    const qsizetype highlightAt = highlight.isEmpty() ? -1 : status.indexOf(highlight);
+    if (highlightAt >= 0) {
+        m_statusHasLink = false;
+        // Very long names are shortened in the middle so the line stays readable.
+        const QString shown
+            = QFontMetrics(m_statusText->font()).elidedText(highlight, Qt::ElideMiddle, statusWidth - 20);
+        const QString colour = palette().color(QPalette::Highlight).name();
+        m_statusText->setTextFormat(Qt::RichText);
+        m_statusText->setText(QStringLiteral("<div align=\"center\">") + status.left(highlightAt).toHtmlEscaped()
+                              + QStringLiteral("<span style=\"color:") + colour
+                              + QStringLiteral("; text-decoration: underline;\">") + shown.toHtmlEscaped()
+                              + QStringLiteral("</span>") + status.mid(highlightAt + highlight.size()).toHtmlEscaped()
+                              + QStringLiteral("</div>"));
+    } else if (m_statusHasLink) {
         const QString accent = Appearance::accentColor(this).name();
         const QString address = SupportContact::address();
         m_statusText->setTextFormat(Qt::RichText);
@@ -242,28 +250,12 @@ void DragDropView::setStatus(bool readyToWipe, const QString& title, const QStri
     m_statusText->setAccessibleName(status);
     m_titleText->setText(title);
     setLayerHighlighted(readyToWipe);
+    emit statusChanged(title, status);
 }
 
-void DragDropView::setHighlightedStatus(const QString& text, const QString& highlight)
+void DragDropView::setStatusLine(const QString& text)
 {
-    m_status = text;
-    m_statusHasLink = false;
-    const qsizetype at = highlight.isEmpty() ? -1 : text.indexOf(highlight);
-    if (at < 0) {
-        m_statusText->setTextFormat(Qt::PlainText);
-        m_statusText->setText(text);
-        return;
-    }
-    // Very long names are shortened in the middle so the line stays readable.
-    const QString shown = QFontMetrics(m_statusText->font()).elidedText(highlight, Qt::ElideMiddle, statusWidth - 20);
-    const QString colour = palette().color(QPalette::Highlight).name();
-    m_statusText->setTextFormat(Qt::RichText);
-    m_statusText->setText(QStringLiteral("<div align=\"center\">") + text.left(at).toHtmlEscaped()
-                          + QStringLiteral("<span style=\"color:") + colour
-                          + QStringLiteral("; text-decoration: underline;\">") + shown.toHtmlEscaped()
-                          + QStringLiteral("</span>") + text.mid(at + highlight.size()).toHtmlEscaped()
-                          + QStringLiteral("</div>"));
-    m_statusText->setAccessibleName(text);
+    setStatus(m_readyToWipe, m_titleText->text(), text);
 }
 
 void DragDropView::restoreStatus()
@@ -296,27 +288,17 @@ Qt::DropAction DragDropView::draggingEntered(const QMimeData* mimeData)
         return count > 0 ? Qt::CopyAction : Qt::LinkAction;
     if (count > 0) {
         m_iconStack->setState(MainIconStackState::Draging);
-        m_statusText->setTextFormat(Qt::PlainText);
-        m_statusText->setText(defaultStatus());
-        m_status = defaultStatus();
-        m_statusHasLink = false;
+        setStatusLine(defaultStatus());
         return Qt::CopyAction;
     }
-    m_statusText->setTextFormat(Qt::PlainText);
-    m_statusText->setText(unsupportedDragStatus());
-    m_status = unsupportedDragStatus();
-    m_statusHasLink = false;
+    setStatusLine(unsupportedDragStatus());
     return Qt::LinkAction;
 }
 
 void DragDropView::draggingExited()
 {
-    if (!m_isSuccess) {
-        m_statusText->setTextFormat(Qt::PlainText);
-        m_statusText->setText(defaultStatus());
-        m_status = defaultStatus();
-        m_statusHasLink = false;
-    }
+    if (!m_isSuccess)
+        setStatusLine(defaultStatus());
     setLayerHighlighted(false);
     m_iconStack->setState(m_isSuccess ? MainIconStackState::Success : MainIconStackState::Inactive);
     setFrameImage(false);
@@ -342,32 +324,25 @@ bool DragDropView::takeFiles(const QList<QUrl>& urls, bool dropped)
     for (const QString& path : intake.accepted)
         accepted << QUrl::fromLocalFile(path);
     if (!accepted.isEmpty() && m_delegate) {
-        const int n = m_delegate->performDragOpertaionForFiles(accepted, true);
-        setStatus(true, readyTitle(n), QString());
+        m_delegate->performDragOpertaionForFiles(accepted, true);
         return true;
     }
     if (dropped)
         setFrameImage(false);
-    if (m_delegate) {
-        const int n = m_delegate->resetPendingFiles();
-        if (n > 0) {
-            setStatus(true, readyTitle(n), QString());
-            return false;
-        }
-    }
-    // Files from outside get their message from the controller.
-    if (!dropped || intake.found.isEmpty()) {
-        if (dropped)
-            m_iconStack->setState(MainIconStackState::Inactive);
-        setStatus(false, defaultTitle(), defaultStatus());
+    // A run keeps its list and its texts.
+    if (!m_delegate || m_delegate->resetPendingFiles() > 0)
         return false;
+    if (dropped)
+        m_iconStack->setState(MainIconStackState::Inactive);
+    QList<QUrl> unsupported;
+    if (dropped) {
+        for (const QString& path : intake.found)
+            unsupported << QUrl::fromLocalFile(path);
     }
-    m_iconStack->setState(MainIconStackState::Inactive);
-    QList<QUrl> found;
-    for (const QString& path : intake.found)
-        found << QUrl::fromLocalFile(path);
-    setStatus(false, defaultTitle(), unsupportedFilesStatus(static_cast<int>(found.size())));
-    logger().info(QStringLiteral("Files ") + bracketList(found)
+    m_delegate->showRejectedFiles(unsupported);
+    if (unsupported.isEmpty())
+        return false;
+    logger().info(QStringLiteral("Files ") + bracketList(unsupported)
                   + QStringLiteral(" are not supported at this time. If you have any questions please contact our "
                                    "support team at ")
                   + SupportContact::address());

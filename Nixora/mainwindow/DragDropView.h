@@ -19,9 +19,10 @@ class RoundedButton;
 class SvgImageView;
 
 // The main window's drop area. Hands the files FileIntake takes from a drop
-// (or from outside the window) to its delegate; shows
-// the application's state through a title, a status line, the icon stack and
-// the progress ring. Cleans nothing itself. Main thread only.
+// (or from outside the window) to its delegate; shows the application's state
+// through a title, a status line, the icon stack and the progress ring. The
+// texts after a hand-over are the delegate's to set. Cleans nothing itself.
+// Main thread only.
 //
 // Drops are taken while acceptDrops() is on; the controller turns it off for
 // the length of a run. A click or Enter/Space asks for the open-files dialog
@@ -35,7 +36,6 @@ public:
     static QString defaultTitle();
     static QString defaultStatus();
     static QString unsupportedDragStatus();
-    static QString readyTitle(int count);
     static QString unsupportedFilesStatus(int count);
 
     explicit DragDropView(QWidget* parent = nullptr);
@@ -60,9 +60,9 @@ public:
     // The local files of a drag, or none when anything in it is not a local file.
     static std::optional<QList<QUrl>> fileUrls(const QMimeData* mimeData);
 
-    void setStatus(bool readyToWipe, const QString& title, const QString& status);
-    // `text` with the first `highlight` underlined in the highlight colour.
-    void setHighlightedStatus(const QString& text, const QString& highlight);
+    // The title and status line; the first `highlight` in `status` is
+    // underlined in the highlight colour, the support address is a mail link.
+    void setStatus(bool readyToWipe, const QString& title, const QString& status, const QString& highlight = QString());
 
     // Drag-and-drop destination: answers whether the drop was taken in.
     Qt::DropAction draggingEntered(const QMimeData* mimeData);
@@ -82,6 +82,8 @@ public:
 
 signals:
     void openFilesRequested();
+    // Every title and status the view is given, in order.
+    void statusChanged(const QString& title, const QString& status);
 
 public slots:
     void clicked(const QPoint& position);
@@ -103,8 +105,10 @@ protected:
 
 private:
     // What a drop and files from outside share: FileIntake decides which
-    // files count, the delegate gets them, the view shows the outcome.
+    // files count, the delegate gets them and sets the texts.
     bool takeFiles(const QList<QUrl>& urls, bool dropped);
+    // What a drag over the view says; the title and highlight stay.
+    void setStatusLine(const QString& text);
     void setFrameImage(bool dragging);
     void setLayerHighlighted(bool highlighted);
     void applyStatusPalette();

@@ -170,8 +170,10 @@ int DrapDropViewController::performDragOpertaionForFiles(const QList<QUrl>& file
     setWipeButtonEnabled(!m_allFileUrls.isEmpty());
     if (m_dragdropView) {
         m_dragdropView->hideProgress(false);
-        m_dragdropView->setStatus(false, DragDropView::defaultTitle(),
-                                  pendingStatus(static_cast<int>(m_allFileUrls.size())));
+        // A run about to start shows its own texts at once.
+        if (!autoStartWiping)
+            m_dragdropView->setStatus(false, DragDropView::defaultTitle(),
+                                      pendingStatus(static_cast<int>(m_allFileUrls.size())));
         m_dragdropView->openActivityLogButton()->hide();
         m_dragdropView->dragFilesToStartOver()->hide();
     }
@@ -187,6 +189,15 @@ int DrapDropViewController::resetPendingFiles()
     m_allFileUrls.clear();
     setWipeButtonEnabled(false);
     return 0;
+}
+
+void DrapDropViewController::showRejectedFiles(const QList<QUrl>& unsupported)
+{
+    if (m_dragdropView)
+        m_dragdropView->setStatus(false, DragDropView::defaultTitle(),
+                                  unsupported.isEmpty()
+                                      ? DragDropView::defaultStatus()
+                                      : DragDropView::unsupportedFilesStatus(static_cast<int>(unsupported.size())));
 }
 
 void DrapDropViewController::showActivityLog()
@@ -223,10 +234,8 @@ bool DrapDropViewController::openExternalFiles(const QList<QUrl>& files, bool au
 void DrapDropViewController::startWiping()
 {
     setDropsEnabled(false);
-    if (m_dragdropView) {
-        m_dragdropView->titleText()->setText(runningTitle());
+    if (m_dragdropView)
         m_dragdropView->setStatus(false, runningTitle(), runningStatus());
-    }
     setWipeButtonEnabled(false);
 
     m_runActive = true;
@@ -271,10 +280,7 @@ void DrapDropViewController::cleaningQueueWillClean(const QString& path)
     if (!m_dragdropView)
         return;
     setDropsEnabled(false);
-    m_dragdropView->titleText()->setText(runningTitle());
-    const QString text = perFileStatus(path);
-    m_dragdropView->setStatus(false, runningTitle(), text);
-    m_dragdropView->setHighlightedStatus(text, QFileInfo(path).fileName());
+    m_dragdropView->setStatus(false, runningTitle(), perFileStatus(path), QFileInfo(path).fileName());
 }
 
 void DrapDropViewController::cleaningQueueDidClean(int processedCount, int totalCount)

@@ -54,6 +54,7 @@ public:
 
     int performDragOpertaionForFiles(const QList<QUrl>& files, bool autoStartWiping) override;
     int resetPendingFiles() override;
+    void showRejectedFiles(const QList<QUrl>& unsupported) override;
     void showActivityLog() override;
 
     // Files from outside the window (file manager, command line, dialogs).

@@ -4,9 +4,10 @@
 #include <QWidget>
 
 #include <functional>
-#include <optional>
 
-class QButtonGroup;
+class AdvancedSettingsPane;
+class GeneralSettingsPane;
+class LoggingSettingsPane;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -14,6 +15,7 @@ class QListWidget;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
+class SettingsBinding;
 class StepperControl;
 
 // The panes of the settings window. Every control writes to
@@ -35,7 +37,11 @@ public:
     // Runs after the update option changed (the update manager applies it).
     static std::function<void()> applyUpdateOption;
 
-    // Outlets; every control exists, tests reach them by these names.
+    GeneralSettingsPane* generalPane() const { return m_general; }
+    AdvancedSettingsPane* advancedPane() const { return m_advanced; }
+    LoggingSettingsPane* loggingPane() const { return m_logging; }
+
+    // Outlets into the panes; every control exists, tests reach them by these names.
     QTabWidget* tabView;
     QPushButton* resetCustomFolder;
     QPushButton* selectCustomFolder;
@@ -75,32 +81,8 @@ public:
     QRadioButton* postWipingOptionRD2;
     QPushButton* clearLogsButton;
 
-    // Actions (the slots the controls are connected to).
-    void clearAllChecked();
-    void clearCustomChecked();
-    void clearGPSChecked();
-    void clearXMPChecked();
-    void clearColorProfilesChecked();
-    void allowDragDropChecked();
-    void allowAppIconChecked();
-    void postWipingOptionChanged();
-    void updateOptionChanged();
-    void saveToCustomPathChecked();
-    void saveToCustomBackupPathChecked();
-    void createBackupFileChecked();
-    void selectOutputLocation();
-    void selectBackupLocation();
-    void resetOutputPath();
-    void resetBackupPath();
     void revealFinderOutputURL();
     void revealFinderBackupURL();
-    void numberOfLogChanges();
-    void numberOfLogStepperChanges();
-    void clearLogs();
-    void addNewProperty();
-    void removeProperty();
-    void resetAtrributes();
-    void tableRowSelection();
 
 signals:
     // The pane whose label titles the window changed.
@@ -110,17 +92,11 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    QWidget* makeGeneralPane();
-    QWidget* makeAdvancedPane();
-    QWidget* makeLoggingPane();
-    void connectActions();
+    void takeOutlets();
     void updateTitle();
-    // Runs the folder dialog; on a confirmed folder stores its bookmark and
-    // answers true; none when cancelled; false when it cannot be bookmarked.
-    std::optional<bool> chooseFolder(bool output);
-    void finishNumberOfLogs(qint64 value);
-    void reveal(const std::optional<QString>& folder, const QString& missingText);
-    void setLabelEnabled(QLabel* label, bool enabled);
 
-    bool m_reloading = false;
+    SettingsBinding* m_binding;
+    GeneralSettingsPane* m_general;
+    AdvancedSettingsPane* m_advanced;
+    LoggingSettingsPane* m_logging;
 };

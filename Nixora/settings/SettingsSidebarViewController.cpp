@@ -1,10 +1,10 @@
 #include "settings/SettingsSidebarViewController.h"
 
+#include "controls/AppIcons.h"
+#include "controls/SidebarItemDelegate.h"
+#include "controls/WindowPrompts.h"
 #include "engine/Settings.h"
-#include "settings/AppIcons.h"
 #include "settings/SettingsDetailViewController.h"
-#include "settings/SidebarItemDelegate.h"
-#include "settings/WindowPrompts.h"
 
 #include <QListWidget>
 #include <QPainter>

@@ -44,6 +44,105 @@
     </message>
 </context>
 <context>
+    <name>AdvancedSettingsPane</name>
+    <message>
+        <source>Metadata to Remove</source>
+        <translation>Zu entfernende Metadaten</translation>
+    </message>
+    <message>
+        <source>Remove all metadata</source>
+        <translation>Alle Metadaten entfernen</translation>
+    </message>
+    <message>
+        <source>EXIF, IPTC, XMP, GPS, maker notes and every identifying name.</source>
+        <translation>EXIF, IPTC, XMP, GPS, Herstellerangaben und jeder identifizierende Name.</translation>
+    </message>
+    <message>
+        <source>Remove the custom properties</source>
+        <translation>Die eigenen Eigenschaften entfernen</translation>
+    </message>
+    <message>
+        <source>Only the property names listed on the right.</source>
+        <translation>Nur die rechts aufgeführten Eigenschaften.</translation>
+    </message>
+    <message>
+        <source>Remove GPS data</source>
+        <translation>GPS-Daten entfernen</translation>
+    </message>
+    <message>
+        <source>Positions, altitude and direction.</source>
+        <translation>Positionen, Höhe und Richtung.</translation>
+    </message>
+    <message>
+        <source>Remove XMP data</source>
+        <translation>XMP-Daten entfernen</translation>
+    </message>
+    <message>
+        <source>The XMP packet of images and PDF documents.</source>
+        <translation>Das XMP-Paket von Bildern und PDF-Dokumenten.</translation>
+    </message>
+    <message>
+        <source>Remove colour profiles</source>
+        <translation>Farbprofile entfernen</translation>
+    </message>
+    <message>
+        <source>Colours may look different in other programs.</source>
+        <translation>Farben können in anderen Programmen anders aussehen.</translation>
+    </message>
+    <message>
+        <source>Custom Properties</source>
+        <translation>Eigene Eigenschaften</translation>
+    </message>
+    <message>
+        <source>Add…</source>
+        <translation>Hinzufügen…</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Entfernen</translation>
+    </message>
+    <message>
+        <source>Reset…</source>
+        <translation>Zurücksetzen…</translation>
+    </message>
+    <message>
+        <source>Software Updates</source>
+        <translation>Software-Updates</translation>
+    </message>
+    <message>
+        <source>Check and notify me</source>
+        <translation>Prüfen und melden</translation>
+    </message>
+    <message>
+        <source>Download and install automatically</source>
+        <translation>Automatisch installieren</translation>
+    </message>
+    <message>
+        <source>Don&apos;t check</source>
+        <translation>Nicht prüfen</translation>
+    </message>
+    <message>
+        <source>Duplicate Property</source>
+        <translation>Doppelte Eigenschaft</translation>
+    </message>
+    <message>
+        <source>The property &apos;%1&apos; already exists in your list.</source>
+        <translation>Die Eigenschaft „%1“ ist bereits in Ihrer Liste.</translation>
+    </message>
+    <message>
+        <source>Reset Custom Properties</source>
+        <translation>Eigene Eigenschaften zurücksetzen</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to reset the customn properties to default settings? This action cannot be undone.</source>
+        <translation>Möchten Sie die eigenen Eigenschaften wirklich auf die Standardwerte zurücksetzen? Dies kann nicht rückgängig gemacht werden.</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>Zurücksetzen</translation>
+    </message>
+</context>
+<context>
     <name>AppDelegate</name>
     <message>
         <source>Open Files</source>
@@ -127,14 +226,6 @@
     <message>
         <source>Unsupported files</source>
         <translation>Nicht unterstützte Dateien</translation>
-    </message>
-    <message>
-        <source>%1 file ready to wipe</source>
-        <translation>%1 Datei bereit zum Bereinigen</translation>
-    </message>
-    <message>
-        <source>%1 files ready to wipe</source>
-        <translation>%1 Dateien bereit zum Bereinigen</translation>
     </message>
     <message>
         <source>Show Activity Log</source>
@@ -222,6 +313,113 @@
     <message>
         <source>Drop more files to start over</source>
         <translation>Weitere Dateien ablegen, um neu zu beginnen</translation>
+    </message>
+</context>
+<context>
+    <name>GeneralSettingsPane</name>
+    <message>
+        <source>Output</source>
+        <translation>Ausgabe</translation>
+    </message>
+    <message>
+        <source>Save cleaned files to a custom folder</source>
+        <translation>Bereinigte Dateien in einem eigenen Ordner speichern</translation>
+    </message>
+    <message>
+        <source>Cleaned files replace the originals</source>
+        <translation>Bereinigte Dateien ersetzen die Originale</translation>
+    </message>
+    <message>
+        <source>Choose…</source>
+        <translation>Auswählen…</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>Zurücksetzen</translation>
+    </message>
+    <message>
+        <source>Show</source>
+        <translation>Zeigen</translation>
+    </message>
+    <message>
+        <source>Backups</source>
+        <translation>Sicherungskopien</translation>
+    </message>
+    <message>
+        <source>Keep a backup of every original that is cleaned</source>
+        <translation>Von jedem bereinigten Original eine Sicherungskopie behalten</translation>
+    </message>
+    <message>
+        <source>Show Backups</source>
+        <translation>Sicherungskopien zeigen</translation>
+    </message>
+    <message>
+        <source>Backups go to this folder</source>
+        <translation>Sicherungskopien in diesen Ordner</translation>
+    </message>
+    <message>
+        <source>No backup folder chosen</source>
+        <translation>Kein Ordner für Sicherungskopien gewählt</translation>
+    </message>
+    <message>
+        <source>After Cleaning</source>
+        <translation>Nach dem Bereinigen</translation>
+    </message>
+    <message>
+        <source>Show the activity log</source>
+        <translation>Das Aktivitätsprotokoll anzeigen</translation>
+    </message>
+    <message>
+        <source>Quit Nixora</source>
+        <translation>Nixora beenden</translation>
+    </message>
+    <message>
+        <source>Do nothing</source>
+        <translation>Nichts tun</translation>
+    </message>
+    <message>
+        <source>Opening Files</source>
+        <translation>Dateien öffnen</translation>
+    </message>
+    <message>
+        <source>Clean the files inside dropped folders</source>
+        <translation>Dateien in abgelegten Ordnern bereinigen</translation>
+    </message>
+    <message>
+        <source>Accept files opened with Nixora</source>
+        <translation>Mit Nixora geöffnete Dateien annehmen</translation>
+    </message>
+    <message>
+        <source>Custom output Location</source>
+        <translation>Eigener Ausgabeort</translation>
+    </message>
+    <message>
+        <source>Custom backup Location</source>
+        <translation>Eigener Ort für Sicherungskopien</translation>
+    </message>
+    <message>
+        <source>Stop Keeping Backups</source>
+        <translation>Keine Sicherungskopien mehr</translation>
+    </message>
+    <message>
+        <source>Originals will no longer be copied before they are cleaned. Backups made so far stay in their folder.</source>
+        <translation>Originale werden vor dem Bereinigen nicht mehr kopiert. Bisherige Sicherungskopien bleiben in ihrem Ordner.</translation>
+    </message>
+    <message>
+        <source>Stop Backups</source>
+        <translation>Sicherungen beenden</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>The specified output folder does not exist.</source>
+        <translation>Der angegebene Ausgabeordner existiert nicht.</translation>
+    </message>
+    <message>
+        <source>The specified backup folder does not exist.</source>
+        <translation>Der angegebene Ordner für Sicherungskopien existiert nicht.</translation>
     </message>
 </context>
 <context>
@@ -357,6 +555,41 @@
     </message>
 </context>
 <context>
+    <name>LoggingSettingsPane</name>
+    <message>
+        <source>Activity Logs</source>
+        <translation>Aktivitätsprotokolle</translation>
+    </message>
+    <message>
+        <source>Every cleaning run leaves an activity log that lists the files it looked at and the metadata it removed. Older logs are deleted when a run leaves more than the number kept.</source>
+        <translation>Jeder Bereinigungsvorgang hinterlässt ein Aktivitätsprotokoll mit den geprüften Dateien und den entfernten Metadaten. Ältere Protokolle werden gelöscht, sobald mehr als die eingestellte Anzahl vorhanden ist.</translation>
+    </message>
+    <message>
+        <source>Number of logs to keep:</source>
+        <translation>Anzahl aufzubewahrender Protokolle:</translation>
+    </message>
+    <message>
+        <source>Delete All Logs…</source>
+        <translation>Alle Protokolle löschen…</translation>
+    </message>
+    <message>
+        <source>Remove every activity log now:</source>
+        <translation>Alle Aktivitätsprotokolle jetzt entfernen:</translation>
+    </message>
+    <message>
+        <source>Delete All Logs</source>
+        <translation>Alle Protokolle löschen</translation>
+    </message>
+    <message>
+        <source>Deleted logs are not recoverable. Are you sure you’d like to delete all logs?</source>
+        <translation>Gelöschte Protokolle können nicht wiederhergestellt werden. Möchten Sie wirklich alle Protokolle löschen?</translation>
+    </message>
+    <message>
+        <source>Delete All</source>
+        <translation>Alle löschen</translation>
+    </message>
+</context>
+<context>
     <name>LoggingSidebarViewController</name>
     <message>
         <source>Recent Logs</source>
@@ -476,234 +709,6 @@
     <message>
         <source>Logging</source>
         <translation>Protokollierung</translation>
-    </message>
-    <message>
-        <source>Output</source>
-        <translation>Ausgabe</translation>
-    </message>
-    <message>
-        <source>Save cleaned files to a custom folder</source>
-        <translation>Bereinigte Dateien in einem eigenen Ordner speichern</translation>
-    </message>
-    <message>
-        <source>Cleaned files replace the originals</source>
-        <translation>Bereinigte Dateien ersetzen die Originale</translation>
-    </message>
-    <message>
-        <source>Choose…</source>
-        <translation>Auswählen…</translation>
-    </message>
-    <message>
-        <source>Reset</source>
-        <translation>Zurücksetzen</translation>
-    </message>
-    <message>
-        <source>Show</source>
-        <translation>Zeigen</translation>
-    </message>
-    <message>
-        <source>Backups</source>
-        <translation>Sicherungskopien</translation>
-    </message>
-    <message>
-        <source>Keep a backup of every original that is cleaned</source>
-        <translation>Von jedem bereinigten Original eine Sicherungskopie behalten</translation>
-    </message>
-    <message>
-        <source>Show Backups</source>
-        <translation>Sicherungskopien zeigen</translation>
-    </message>
-    <message>
-        <source>Backups go to this folder</source>
-        <translation>Sicherungskopien in diesen Ordner</translation>
-    </message>
-    <message>
-        <source>No backup folder chosen</source>
-        <translation>Kein Ordner für Sicherungskopien gewählt</translation>
-    </message>
-    <message>
-        <source>After Cleaning</source>
-        <translation>Nach dem Bereinigen</translation>
-    </message>
-    <message>
-        <source>Show the activity log</source>
-        <translation>Das Aktivitätsprotokoll anzeigen</translation>
-    </message>
-    <message>
-        <source>Quit Nixora</source>
-        <translation>Nixora beenden</translation>
-    </message>
-    <message>
-        <source>Do nothing</source>
-        <translation>Nichts tun</translation>
-    </message>
-    <message>
-        <source>Opening Files</source>
-        <translation>Dateien öffnen</translation>
-    </message>
-    <message>
-        <source>Clean the files inside dropped folders</source>
-        <translation>Dateien in abgelegten Ordnern bereinigen</translation>
-    </message>
-    <message>
-        <source>Accept files opened with Nixora</source>
-        <translation>Mit Nixora geöffnete Dateien annehmen</translation>
-    </message>
-    <message>
-        <source>Metadata to Remove</source>
-        <translation>Zu entfernende Metadaten</translation>
-    </message>
-    <message>
-        <source>Remove all metadata</source>
-        <translation>Alle Metadaten entfernen</translation>
-    </message>
-    <message>
-        <source>EXIF, IPTC, XMP, GPS, maker notes and every identifying name.</source>
-        <translation>EXIF, IPTC, XMP, GPS, Herstellerangaben und jeder identifizierende Name.</translation>
-    </message>
-    <message>
-        <source>Remove the custom properties</source>
-        <translation>Die eigenen Eigenschaften entfernen</translation>
-    </message>
-    <message>
-        <source>Only the property names listed on the right.</source>
-        <translation>Nur die rechts aufgeführten Eigenschaften.</translation>
-    </message>
-    <message>
-        <source>Remove GPS data</source>
-        <translation>GPS-Daten entfernen</translation>
-    </message>
-    <message>
-        <source>Positions, altitude and direction.</source>
-        <translation>Positionen, Höhe und Richtung.</translation>
-    </message>
-    <message>
-        <source>Remove XMP data</source>
-        <translation>XMP-Daten entfernen</translation>
-    </message>
-    <message>
-        <source>The XMP packet of images and PDF documents.</source>
-        <translation>Das XMP-Paket von Bildern und PDF-Dokumenten.</translation>
-    </message>
-    <message>
-        <source>Remove colour profiles</source>
-        <translation>Farbprofile entfernen</translation>
-    </message>
-    <message>
-        <source>Colours may look different in other programs.</source>
-        <translation>Farben können in anderen Programmen anders aussehen.</translation>
-    </message>
-    <message>
-        <source>Custom Properties</source>
-        <translation>Eigene Eigenschaften</translation>
-    </message>
-    <message>
-        <source>Add…</source>
-        <translation>Hinzufügen…</translation>
-    </message>
-    <message>
-        <source>Remove</source>
-        <translation>Entfernen</translation>
-    </message>
-    <message>
-        <source>Reset…</source>
-        <translation>Zurücksetzen…</translation>
-    </message>
-    <message>
-        <source>Software Updates</source>
-        <translation>Software-Updates</translation>
-    </message>
-    <message>
-        <source>Check and notify me</source>
-        <translation>Prüfen und melden</translation>
-    </message>
-    <message>
-        <source>Download and install automatically</source>
-        <translation>Automatisch installieren</translation>
-    </message>
-    <message>
-        <source>Don&apos;t check</source>
-        <translation>Nicht prüfen</translation>
-    </message>
-    <message>
-        <source>Activity Logs</source>
-        <translation>Aktivitätsprotokolle</translation>
-    </message>
-    <message>
-        <source>Every cleaning run leaves an activity log that lists the files it looked at and the metadata it removed. Older logs are deleted when a run leaves more than the number kept.</source>
-        <translation>Jeder Bereinigungsvorgang hinterlässt ein Aktivitätsprotokoll mit den geprüften Dateien und den entfernten Metadaten. Ältere Protokolle werden gelöscht, sobald mehr als die eingestellte Anzahl vorhanden ist.</translation>
-    </message>
-    <message>
-        <source>Number of logs to keep:</source>
-        <translation>Anzahl aufzubewahrender Protokolle:</translation>
-    </message>
-    <message>
-        <source>Delete All Logs…</source>
-        <translation>Alle Protokolle löschen…</translation>
-    </message>
-    <message>
-        <source>Remove every activity log now:</source>
-        <translation>Alle Aktivitätsprotokolle jetzt entfernen:</translation>
-    </message>
-    <message>
-        <source>Custom output Location</source>
-        <translation>Eigener Ausgabeort</translation>
-    </message>
-    <message>
-        <source>Custom backup Location</source>
-        <translation>Eigener Ort für Sicherungskopien</translation>
-    </message>
-    <message>
-        <source>Error</source>
-        <translation>Fehler</translation>
-    </message>
-    <message>
-        <source>The specified output folder does not exist.</source>
-        <translation>Der angegebene Ausgabeordner existiert nicht.</translation>
-    </message>
-    <message>
-        <source>The specified backup folder does not exist.</source>
-        <translation>Der angegebene Ordner für Sicherungskopien existiert nicht.</translation>
-    </message>
-    <message>
-        <source>Delete All Logs</source>
-        <translation>Alle Protokolle löschen</translation>
-    </message>
-    <message>
-        <source>Deleted logs are not recoverable. Are you sure you’d like to delete all logs?</source>
-        <translation>Gelöschte Protokolle können nicht wiederhergestellt werden. Möchten Sie wirklich alle Protokolle löschen?</translation>
-    </message>
-    <message>
-        <source>Delete All</source>
-        <translation>Alle löschen</translation>
-    </message>
-    <message>
-        <source>Duplicate Property</source>
-        <translation>Doppelte Eigenschaft</translation>
-    </message>
-    <message>
-        <source>The property &apos;%1&apos; already exists in your list.</source>
-        <translation>Die Eigenschaft „%1“ ist bereits in Ihrer Liste.</translation>
-    </message>
-    <message>
-        <source>Reset Custom Properties</source>
-        <translation>Eigene Eigenschaften zurücksetzen</translation>
-    </message>
-    <message>
-        <source>Are you sure you want to reset the customn properties to default settings? This action cannot be undone.</source>
-        <translation>Möchten Sie die eigenen Eigenschaften wirklich auf die Standardwerte zurücksetzen? Dies kann nicht rückgängig gemacht werden.</translation>
-    </message>
-    <message>
-        <source>Stop Keeping Backups</source>
-        <translation>Keine Sicherungskopien mehr</translation>
-    </message>
-    <message>
-        <source>Originals will no longer be copied before they are cleaned. Backups made so far stay in their folder.</source>
-        <translation>Originale werden vor dem Bereinigen nicht mehr kopiert. Bisherige Sicherungskopien bleiben in ihrem Ordner.</translation>
-    </message>
-    <message>
-        <source>Stop Backups</source>
-        <translation>Sicherungen beenden</translation>
     </message>
 </context>
 <context>

@@ -44,6 +44,105 @@
     </message>
 </context>
 <context>
+    <name>AdvancedSettingsPane</name>
+    <message>
+        <source>Metadata to Remove</source>
+        <translation>Métadonnées à supprimer</translation>
+    </message>
+    <message>
+        <source>Remove all metadata</source>
+        <translation>Supprimer toutes les métadonnées</translation>
+    </message>
+    <message>
+        <source>EXIF, IPTC, XMP, GPS, maker notes and every identifying name.</source>
+        <translation>EXIF, IPTC, XMP, GPS, notes du fabricant et tout nom identifiant.</translation>
+    </message>
+    <message>
+        <source>Remove the custom properties</source>
+        <translation>Supprimer les propriétés personnalisées</translation>
+    </message>
+    <message>
+        <source>Only the property names listed on the right.</source>
+        <translation>Uniquement les propriétés listées à droite.</translation>
+    </message>
+    <message>
+        <source>Remove GPS data</source>
+        <translation>Supprimer les données GPS</translation>
+    </message>
+    <message>
+        <source>Positions, altitude and direction.</source>
+        <translation>Positions, altitude et direction.</translation>
+    </message>
+    <message>
+        <source>Remove XMP data</source>
+        <translation>Supprimer les données XMP</translation>
+    </message>
+    <message>
+        <source>The XMP packet of images and PDF documents.</source>
+        <translation>Le paquet XMP des images et des documents PDF.</translation>
+    </message>
+    <message>
+        <source>Remove colour profiles</source>
+        <translation>Supprimer les profils de couleur</translation>
+    </message>
+    <message>
+        <source>Colours may look different in other programs.</source>
+        <translation>Les couleurs peuvent paraître différentes dans d’autres programmes.</translation>
+    </message>
+    <message>
+        <source>Custom Properties</source>
+        <translation>Propriétés personnalisées</translation>
+    </message>
+    <message>
+        <source>Add…</source>
+        <translation>Ajouter…</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Retirer</translation>
+    </message>
+    <message>
+        <source>Reset…</source>
+        <translation>Réinitialiser…</translation>
+    </message>
+    <message>
+        <source>Software Updates</source>
+        <translation>Mises à jour du logiciel</translation>
+    </message>
+    <message>
+        <source>Check and notify me</source>
+        <translation>Vérifier et me prévenir</translation>
+    </message>
+    <message>
+        <source>Download and install automatically</source>
+        <translation>Installer automatiquement</translation>
+    </message>
+    <message>
+        <source>Don&apos;t check</source>
+        <translation>Ne pas vérifier</translation>
+    </message>
+    <message>
+        <source>Duplicate Property</source>
+        <translation>Propriété en double</translation>
+    </message>
+    <message>
+        <source>The property &apos;%1&apos; already exists in your list.</source>
+        <translation>La propriété « %1 » figure déjà dans votre liste.</translation>
+    </message>
+    <message>
+        <source>Reset Custom Properties</source>
+        <translation>Réinitialiser les propriétés personnalisées</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to reset the customn properties to default settings? This action cannot be undone.</source>
+        <translation>Voulez-vous vraiment rétablir les propriétés personnalisées par défaut ? Cette action est irréversible.</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>Réinitialiser</translation>
+    </message>
+</context>
+<context>
     <name>AppDelegate</name>
     <message>
         <source>Open Files</source>
@@ -127,14 +226,6 @@
     <message>
         <source>Unsupported files</source>
         <translation>Fichiers non pris en charge</translation>
-    </message>
-    <message>
-        <source>%1 file ready to wipe</source>
-        <translation>%1 fichier prêt à être nettoyé</translation>
-    </message>
-    <message>
-        <source>%1 files ready to wipe</source>
-        <translation>%1 fichiers prêts à être nettoyés</translation>
     </message>
     <message>
         <source>Show Activity Log</source>
@@ -222,6 +313,113 @@
     <message>
         <source>Drop more files to start over</source>
         <translation>Déposez d’autres fichiers pour recommencer</translation>
+    </message>
+</context>
+<context>
+    <name>GeneralSettingsPane</name>
+    <message>
+        <source>Output</source>
+        <translation>Sortie</translation>
+    </message>
+    <message>
+        <source>Save cleaned files to a custom folder</source>
+        <translation>Enregistrer les fichiers nettoyés dans un dossier personnalisé</translation>
+    </message>
+    <message>
+        <source>Cleaned files replace the originals</source>
+        <translation>Les fichiers nettoyés remplacent les originaux</translation>
+    </message>
+    <message>
+        <source>Choose…</source>
+        <translation>Choisir…</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>Réinitialiser</translation>
+    </message>
+    <message>
+        <source>Show</source>
+        <translation>Afficher</translation>
+    </message>
+    <message>
+        <source>Backups</source>
+        <translation>Sauvegardes</translation>
+    </message>
+    <message>
+        <source>Keep a backup of every original that is cleaned</source>
+        <translation>Conserver une sauvegarde de chaque original nettoyé</translation>
+    </message>
+    <message>
+        <source>Show Backups</source>
+        <translation>Afficher les sauvegardes</translation>
+    </message>
+    <message>
+        <source>Backups go to this folder</source>
+        <translation>Sauvegardes dans ce dossier</translation>
+    </message>
+    <message>
+        <source>No backup folder chosen</source>
+        <translation>Aucun dossier de sauvegarde choisi</translation>
+    </message>
+    <message>
+        <source>After Cleaning</source>
+        <translation>Après le nettoyage</translation>
+    </message>
+    <message>
+        <source>Show the activity log</source>
+        <translation>Afficher le journal d’activité</translation>
+    </message>
+    <message>
+        <source>Quit Nixora</source>
+        <translation>Quitter Nixora</translation>
+    </message>
+    <message>
+        <source>Do nothing</source>
+        <translation>Ne rien faire</translation>
+    </message>
+    <message>
+        <source>Opening Files</source>
+        <translation>Ouverture des fichiers</translation>
+    </message>
+    <message>
+        <source>Clean the files inside dropped folders</source>
+        <translation>Nettoyer les fichiers des dossiers déposés</translation>
+    </message>
+    <message>
+        <source>Accept files opened with Nixora</source>
+        <translation>Accepter les fichiers ouverts avec Nixora</translation>
+    </message>
+    <message>
+        <source>Custom output Location</source>
+        <translation>Emplacement de sortie personnalisé</translation>
+    </message>
+    <message>
+        <source>Custom backup Location</source>
+        <translation>Emplacement de sauvegarde personnalisé</translation>
+    </message>
+    <message>
+        <source>Stop Keeping Backups</source>
+        <translation>Ne plus conserver de sauvegardes</translation>
+    </message>
+    <message>
+        <source>Originals will no longer be copied before they are cleaned. Backups made so far stay in their folder.</source>
+        <translation>Les originaux ne seront plus copiés avant d’être nettoyés. Les sauvegardes déjà faites restent dans leur dossier.</translation>
+    </message>
+    <message>
+        <source>Stop Backups</source>
+        <translation>Arrêter les sauvegardes</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Erreur</translation>
+    </message>
+    <message>
+        <source>The specified output folder does not exist.</source>
+        <translation>Le dossier de sortie indiqué n’existe pas.</translation>
+    </message>
+    <message>
+        <source>The specified backup folder does not exist.</source>
+        <translation>Le dossier de sauvegarde indiqué n’existe pas.</translation>
     </message>
 </context>
 <context>
@@ -357,6 +555,41 @@
     </message>
 </context>
 <context>
+    <name>LoggingSettingsPane</name>
+    <message>
+        <source>Activity Logs</source>
+        <translation>Journaux d’activité</translation>
+    </message>
+    <message>
+        <source>Every cleaning run leaves an activity log that lists the files it looked at and the metadata it removed. Older logs are deleted when a run leaves more than the number kept.</source>
+        <translation>Chaque nettoyage laisse un journal d’activité qui liste les fichiers examinés et les métadonnées supprimées. Les journaux les plus anciens sont supprimés lorsqu’il y en a plus que le nombre conservé.</translation>
+    </message>
+    <message>
+        <source>Number of logs to keep:</source>
+        <translation>Nombre de journaux à conserver :</translation>
+    </message>
+    <message>
+        <source>Delete All Logs…</source>
+        <translation>Supprimer tous les journaux…</translation>
+    </message>
+    <message>
+        <source>Remove every activity log now:</source>
+        <translation>Supprimer maintenant tous les journaux d’activité :</translation>
+    </message>
+    <message>
+        <source>Delete All Logs</source>
+        <translation>Supprimer tous les journaux</translation>
+    </message>
+    <message>
+        <source>Deleted logs are not recoverable. Are you sure you’d like to delete all logs?</source>
+        <translation>Les journaux supprimés ne peuvent pas être récupérés. Voulez-vous vraiment supprimer tous les journaux ?</translation>
+    </message>
+    <message>
+        <source>Delete All</source>
+        <translation>Tout supprimer</translation>
+    </message>
+</context>
+<context>
     <name>LoggingSidebarViewController</name>
     <message>
         <source>Recent Logs</source>
@@ -476,234 +709,6 @@
     <message>
         <source>Logging</source>
         <translation>Journalisation</translation>
-    </message>
-    <message>
-        <source>Output</source>
-        <translation>Sortie</translation>
-    </message>
-    <message>
-        <source>Save cleaned files to a custom folder</source>
-        <translation>Enregistrer les fichiers nettoyés dans un dossier personnalisé</translation>
-    </message>
-    <message>
-        <source>Cleaned files replace the originals</source>
-        <translation>Les fichiers nettoyés remplacent les originaux</translation>
-    </message>
-    <message>
-        <source>Choose…</source>
-        <translation>Choisir…</translation>
-    </message>
-    <message>
-        <source>Reset</source>
-        <translation>Réinitialiser</translation>
-    </message>
-    <message>
-        <source>Show</source>
-        <translation>Afficher</translation>
-    </message>
-    <message>
-        <source>Backups</source>
-        <translation>Sauvegardes</translation>
-    </message>
-    <message>
-        <source>Keep a backup of every original that is cleaned</source>
-        <translation>Conserver une sauvegarde de chaque original nettoyé</translation>
-    </message>
-    <message>
-        <source>Show Backups</source>
-        <translation>Afficher les sauvegardes</translation>
-    </message>
-    <message>
-        <source>Backups go to this folder</source>
-        <translation>Sauvegardes dans ce dossier</translation>
-    </message>
-    <message>
-        <source>No backup folder chosen</source>
-        <translation>Aucun dossier de sauvegarde choisi</translation>
-    </message>
-    <message>
-        <source>After Cleaning</source>
-        <translation>Après le nettoyage</translation>
-    </message>
-    <message>
-        <source>Show the activity log</source>
-        <translation>Afficher le journal d’activité</translation>
-    </message>
-    <message>
-        <source>Quit Nixora</source>
-        <translation>Quitter Nixora</translation>
-    </message>
-    <message>
-        <source>Do nothing</source>
-        <translation>Ne rien faire</translation>
-    </message>
-    <message>
-        <source>Opening Files</source>
-        <translation>Ouverture des fichiers</translation>
-    </message>
-    <message>
-        <source>Clean the files inside dropped folders</source>
-        <translation>Nettoyer les fichiers des dossiers déposés</translation>
-    </message>
-    <message>
-        <source>Accept files opened with Nixora</source>
-        <translation>Accepter les fichiers ouverts avec Nixora</translation>
-    </message>
-    <message>
-        <source>Metadata to Remove</source>
-        <translation>Métadonnées à supprimer</translation>
-    </message>
-    <message>
-        <source>Remove all metadata</source>
-        <translation>Supprimer toutes les métadonnées</translation>
-    </message>
-    <message>
-        <source>EXIF, IPTC, XMP, GPS, maker notes and every identifying name.</source>
-        <translation>EXIF, IPTC, XMP, GPS, notes du fabricant et tout nom identifiant.</translation>
-    </message>
-    <message>
-        <source>Remove the custom properties</source>
-        <translation>Supprimer les propriétés personnalisées</translation>
-    </message>
-    <message>
-        <source>Only the property names listed on the right.</source>
-        <translation>Uniquement les propriétés listées à droite.</translation>
-    </message>
-    <message>
-        <source>Remove GPS data</source>
-        <translation>Supprimer les données GPS</translation>
-    </message>
-    <message>
-        <source>Positions, altitude and direction.</source>
-        <translation>Positions, altitude et direction.</translation>
-    </message>
-    <message>
-        <source>Remove XMP data</source>
-        <translation>Supprimer les données XMP</translation>
-    </message>
-    <message>
-        <source>The XMP packet of images and PDF documents.</source>
-        <translation>Le paquet XMP des images et des documents PDF.</translation>
-    </message>
-    <message>
-        <source>Remove colour profiles</source>
-        <translation>Supprimer les profils de couleur</translation>
-    </message>
-    <message>
-        <source>Colours may look different in other programs.</source>
-        <translation>Les couleurs peuvent paraître différentes dans d’autres programmes.</translation>
-    </message>
-    <message>
-        <source>Custom Properties</source>
-        <translation>Propriétés personnalisées</translation>
-    </message>
-    <message>
-        <source>Add…</source>
-        <translation>Ajouter…</translation>
-    </message>
-    <message>
-        <source>Remove</source>
-        <translation>Retirer</translation>
-    </message>
-    <message>
-        <source>Reset…</source>
-        <translation>Réinitialiser…</translation>
-    </message>
-    <message>
-        <source>Software Updates</source>
-        <translation>Mises à jour du logiciel</translation>
-    </message>
-    <message>
-        <source>Check and notify me</source>
-        <translation>Vérifier et me prévenir</translation>
-    </message>
-    <message>
-        <source>Download and install automatically</source>
-        <translation>Installer automatiquement</translation>
-    </message>
-    <message>
-        <source>Don&apos;t check</source>
-        <translation>Ne pas vérifier</translation>
-    </message>
-    <message>
-        <source>Activity Logs</source>
-        <translation>Journaux d’activité</translation>
-    </message>
-    <message>
-        <source>Every cleaning run leaves an activity log that lists the files it looked at and the metadata it removed. Older logs are deleted when a run leaves more than the number kept.</source>
-        <translation>Chaque nettoyage laisse un journal d’activité qui liste les fichiers examinés et les métadonnées supprimées. Les journaux les plus anciens sont supprimés lorsqu’il y en a plus que le nombre conservé.</translation>
-    </message>
-    <message>
-        <source>Number of logs to keep:</source>
-        <translation>Nombre de journaux à conserver :</translation>
-    </message>
-    <message>
-        <source>Delete All Logs…</source>
-        <translation>Supprimer tous les journaux…</translation>
-    </message>
-    <message>
-        <source>Remove every activity log now:</source>
-        <translation>Supprimer maintenant tous les journaux d’activité :</translation>
-    </message>
-    <message>
-        <source>Custom output Location</source>
-        <translation>Emplacement de sortie personnalisé</translation>
-    </message>
-    <message>
-        <source>Custom backup Location</source>
-        <translation>Emplacement de sauvegarde personnalisé</translation>
-    </message>
-    <message>
-        <source>Error</source>
-        <translation>Erreur</translation>
-    </message>
-    <message>
-        <source>The specified output folder does not exist.</source>
-        <translation>Le dossier de sortie indiqué n’existe pas.</translation>
-    </message>
-    <message>
-        <source>The specified backup folder does not exist.</source>
-        <translation>Le dossier de sauvegarde indiqué n’existe pas.</translation>
-    </message>
-    <message>
-        <source>Delete All Logs</source>
-        <translation>Supprimer tous les journaux</translation>
-    </message>
-    <message>
-        <source>Deleted logs are not recoverable. Are you sure you’d like to delete all logs?</source>
-        <translation>Les journaux supprimés ne peuvent pas être récupérés. Voulez-vous vraiment supprimer tous les journaux ?</translation>
-    </message>
-    <message>
-        <source>Delete All</source>
-        <translation>Tout supprimer</translation>
-    </message>
-    <message>
-        <source>Duplicate Property</source>
-        <translation>Propriété en double</translation>
-    </message>
-    <message>
-        <source>The property &apos;%1&apos; already exists in your list.</source>
-        <translation>La propriété « %1 » figure déjà dans votre liste.</translation>
-    </message>
-    <message>
-        <source>Reset Custom Properties</source>
-        <translation>Réinitialiser les propriétés personnalisées</translation>
-    </message>
-    <message>
-        <source>Are you sure you want to reset the customn properties to default settings? This action cannot be undone.</source>
-        <translation>Voulez-vous vraiment rétablir les propriétés personnalisées par défaut ? Cette action est irréversible.</translation>
-    </message>
-    <message>
-        <source>Stop Keeping Backups</source>
-        <translation>Ne plus conserver de sauvegardes</translation>
-    </message>
-    <message>
-        <source>Originals will no longer be copied before they are cleaned. Backups made so far stay in their folder.</source>
-        <translation>Les originaux ne seront plus copiés avant d’être nettoyés. Les sauvegardes déjà faites restent dans leur dossier.</translation>
-    </message>
-    <message>
-        <source>Stop Backups</source>
-        <translation>Arrêter les sauvegardes</translation>
     </message>
 </context>
 <context>

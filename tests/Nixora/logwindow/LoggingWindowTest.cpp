@@ -3,6 +3,7 @@
 
 #include "GuiTestSupport.h"
 
+#include "controls/WindowPrompts.h"
 #include "engine/CleaningQueue.h"
 #include "engine/LogInfo.h"
 #include "engine/NotificationCenter.h"
@@ -13,7 +14,6 @@
 #include "logwindow/LoggingTableView.h"
 #include "logwindow/LoggingWindowController.h"
 #include "logwindow/NSLoggingSidebarOutlineView.h"
-#include "settings/WindowPrompts.h"
 
 #include <QContextMenuEvent>
 #include <QDir>

@@ -5,6 +5,7 @@
 #include "engine/Settings.h"
 #include "mainwindow/DragDropView.h"
 #include "mainwindow/DragDropViewDelegate.h"
+#include "mainwindow/DrapDropViewController.h"
 #include "mainwindow/MainIconStack.h"
 #include "mainwindow/SupportContact.h"
 
@@ -20,7 +21,8 @@
 
 namespace {
 
-// Records what the view hands over, keeping a pending list like the controller.
+// Records what the view hands over, keeping a pending list like the
+// controller; sets no texts, so that the view shows only its own.
 class FakeDelegate : public DragDropViewDelegate
 {
 public:
@@ -36,9 +38,11 @@ public:
         pending = 0;
         return 0;
     }
+    void showRejectedFiles(const QList<QUrl>& unsupported) override { rejected << unsupported; }
     void showActivityLog() override { ++activityLogs; }
 
     QList<QList<QUrl>> handed;
+    QList<QList<QUrl>> rejected;
     int pending = 0;
     int resets = 0;
     int activityLogs = 0;
@@ -135,14 +139,13 @@ private slots:
         QCOMPARE(view.iconStack()->state(), MainIconStackState::Inactive);
         QCOMPARE(view.mainFrameImageView()->imageName(), QStringLiteral(":/mainwindow/main_frame_inactive.svg"));
 
-        // Dropping text drops nothing: the defaults, without the unsupported text or its timer.
+        // Dropping text drops nothing: no unsupported files and no timer.
         FakeDelegate delegate;
         view.setDelegate(&delegate);
         sendDrop(&view, &text);
-        QCOMPARE(view.titleText()->text(), DragDropView::defaultTitle());
-        QCOMPARE(view.status(), DragDropView::defaultStatus());
         QVERIFY(!view.isRestorationPending());
         QCOMPARE(delegate.resets, 1);
+        QCOMPARE(delegate.rejected, QList<QList<QUrl>>{QList<QUrl>()});
     }
 
     void mixedDropPassesOnlyTheImage()
@@ -154,17 +157,16 @@ private slots:
         sendDrop(&view, {file(QStringLiteral("a.jpg")), file(QStringLiteral("notes.txt"))});
         QCOMPARE(delegate.handed.size(), 1);
         QCOMPARE(delegate.handed.first(), QList<QUrl>{file(QStringLiteral("a.jpg"))});
-        QCOMPARE(view.titleText()->text(), QStringLiteral("1 file ready to wipe"));
-        QCOMPARE(view.status(), QString());
-        QVERIFY(view.isReadyToWipe());
+        QVERIFY(delegate.rejected.isEmpty());
+        // The texts after a hand-over are the controller's: the view keeps what it showed.
+        QCOMPARE(view.titleText()->text(), DragDropView::defaultTitle());
+        QCOMPARE(view.status(), DragDropView::defaultStatus());
     }
 
     void unsupportedTextsAndRestoration()
     {
         DragDropView view;
-        view.setAcceptDrops(true);
-        FakeDelegate delegate;
-        view.setDelegate(&delegate);
+        DrapDropViewController controller(&view);
         view.show();
 
         sendDrop(&view, {file(QStringLiteral("notes.txt"))});
@@ -204,7 +206,6 @@ private slots:
         QCOMPARE(delegate.handed.size(), 1);
         QCOMPARE(names(delegate.handed.first(), m_files.path()),
                  (QStringList{QStringLiteral("link-to-top/one.png"), QStringLiteral("link-to-top/inner/two.heic")}));
-        QCOMPARE(view.titleText()->text(), QStringLiteral("2 files ready to wipe"));
     }
 
     void resultSurvivesADragOver()

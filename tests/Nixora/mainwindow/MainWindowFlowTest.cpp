@@ -241,6 +241,52 @@ private slots:
         QCOMPARE(identifyingTags(late.toLocalFile()), QString());
     }
 
+    // Only the controller sets the texts of a drop: the run's texts come at
+    // once, and nothing handed in during the run (taken or rejected) shows
+    // any other text over them.
+    void dropShowsTheRunsTextsOnly()
+    {
+        const QUrl first = sample(QStringLiteral("Canon_40D.jpg"), QStringLiteral("one.jpg"));
+        const QUrl late = sample(QStringLiteral("DSCN0010.jpg"), QStringLiteral("late.jpg"));
+        const QUrl text = QUrl::fromLocalFile(m_files->filePath(QStringLiteral("notes.txt")));
+        QFile notes(text.toLocalFile());
+        QVERIFY(notes.open(QIODevice::WriteOnly));
+        notes.close();
+
+        MainWindow window;
+        window.show();
+        DragDropView* view = window.dragDropView();
+        DrapDropViewController* controller = window.controller();
+        QSignalSpy finished(controller, &DrapDropViewController::runFinished);
+        QList<QPair<QString, QString>> shown;
+        connect(view, &DragDropView::statusChanged, this, [&](const QString& title, const QString& status) {
+            shown.append({title, status});
+        });
+        connect(controller, &DrapDropViewController::runStarted, this, [&] {
+            QVERIFY(!view->openFiles({text}));
+            QVERIFY(view->openFiles({late}));
+        });
+
+        sendDrop(view, {first});
+        // The drag's own line, then the drop's one text.
+        const QList<QPair<QString, QString>> atDrop = {{DragDropView::defaultTitle(), DragDropView::defaultStatus()},
+                                                       {DrapDropViewController::runningTitle(),
+                                                        DrapDropViewController::runningStatus()}};
+        QCOMPARE(shown, atDrop);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, runTimeoutMs);
+
+        QCOMPARE(finished.first(), (QList<QVariant>{2, 0}));
+        QCOMPARE(shown.last(), qMakePair(QStringLiteral("Success!"), QStringLiteral("2 files successfully wiped")));
+        QStringList during;
+        for (qsizetype i = atDrop.size(); i + 1 < shown.size(); ++i) {
+            QCOMPARE(shown[i].first, DrapDropViewController::runningTitle());
+            during << shown[i].second;
+        }
+        QCOMPARE(during,
+                 (QStringList{DrapDropViewController::perFileStatus(first.toLocalFile()),
+                              DrapDropViewController::perFileStatus(late.toLocalFile())}));
+    }
+
     void filesMissedAtTheEndOfARunGetARunOfTheirOwn()
     {
         const QUrl first = sample(QStringLiteral("Canon_40D.jpg"), QStringLiteral("first.jpg"));

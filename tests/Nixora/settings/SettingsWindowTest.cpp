@@ -3,12 +3,12 @@
 
 #include "GuiTestSupport.h"
 
+#include "controls/StepperControl.h"
+#include "controls/WindowPrompts.h"
 #include "engine/Settings.h"
 #include "settings/SettingsDetailViewController.h"
 #include "settings/SettingsSidebarViewController.h"
 #include "settings/SettingsWindow.h"
-#include "settings/StepperControl.h"
-#include "settings/WindowPrompts.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,6 +1,6 @@
-#include "settings/WindowPrompts.h"
+#include "controls/WindowPrompts.h"
 
-#include "settings/AppIcons.h"
+#include "controls/AppIcons.h"
 
 #include <QComboBox>
 #include <QDBusConnection>

@@ -3,7 +3,7 @@
 
 #include "GuiTestSupport.h"
 
-#include "settings/WindowPrompts.h"
+#include "controls/WindowPrompts.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>

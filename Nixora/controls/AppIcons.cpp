@@ -1,4 +1,4 @@
-#include "settings/AppIcons.h"
+#include "controls/AppIcons.h"
 
 #include <QHash>
 #include <QImage>

@@ -1,4 +1,4 @@
-#include "settings/StepperControl.h"
+#include "controls/StepperControl.h"
 
 #include <QToolButton>
 #include <QVBoxLayout>

@@ -1,4 +1,4 @@
-#include "settings/SidebarItemDelegate.h"
+#include "controls/SidebarItemDelegate.h"
 
 #include <QAbstractItemView>
 #include <QLinearGradient>
