@@ -9,7 +9,7 @@ namespace {
 // libvips's saver suffixes: every type it can write it also reads.
 QStringList vipsSuffixes()
 {
-    initialisePlatformLibraries();
+    initialiseVips();
     QStringList suffixes;
     gchar** list = vips_foreign_get_suffixes();
     if (!list)

@@ -10,11 +10,6 @@
 
 namespace {
 
-void initialiseVips()
-{
-    initialisePlatformLibraries();
-}
-
 std::optional<QByteArray> render(const QString& path)
 {
     try {

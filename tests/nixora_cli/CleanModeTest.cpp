@@ -142,3 +142,24 @@ TEST(CleanModeTest, BackupPathCountsPastEverythingThatExists)
 }
 
 } // namespace
+
+// Starting libvips loads its format modules and their libraries, which a
+// process per file pays each time: a JPEG needs none of it, a PNG with text
+// (read through libvips) does. The dynamic loader's own log tells them apart.
+TEST(CleanModeTest, OnlyFilesThatNeedLibvipsStartIt)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const auto modulesLoaded = [&](const QString& sample) {
+        const QString path = testsupport::copyData(QStringLiteral("images/") + sample, dir.path());
+        qputenv("LD_DEBUG", "files");
+        const testsupport::ProcessResult result = testsupport::runCli({path});
+        qunsetenv("LD_DEBUG");
+        EXPECT_EQ(result.exitCode, 0) << qPrintable(sample);
+        return result.err.contains(QStringLiteral("vips-modules"));
+    };
+    if (!modulesLoaded(QStringLiteral("gps-text.png")))
+        GTEST_SKIP() << "this libvips has no format modules to tell by";
+    EXPECT_FALSE(modulesLoaded(QStringLiteral("DSCN0010.jpg")));
+    EXPECT_FALSE(modulesLoaded(QStringLiteral("Canon_40D.jpg")));
+}

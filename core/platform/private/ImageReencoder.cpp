@@ -10,11 +10,6 @@
 
 namespace {
 
-void ensureVips()
-{
-    initialisePlatformLibraries();
-}
-
 // The saver suffix for a loader, and whether the loader takes several pages.
 struct Format
 {
@@ -58,13 +53,13 @@ bool isAvif(const QByteArray& bytes)
 
 bool ImageReencoder::canReencode(const QByteArray& bytes)
 {
-    ensureVips();
+    initialiseVips();
     return formatForLoader(loaderFor(bytes)).has_value();
 }
 
 std::optional<QByteArray> ImageReencoder::reencode(const QByteArray& bytes, const Blobs& blobs, QString* reason)
 {
-    ensureVips();
+    initialiseVips();
     const std::string loader = loaderFor(bytes);
     const auto format = formatForLoader(loader);
     if (!format) {

@@ -29,6 +29,12 @@ void initialisePlatformLibraries()
         TIFFSetWarningHandler(nullptr);
         TIFFSetErrorHandler(nullptr);
         cmsSetLogErrorHandler(nullptr);
-        VIPS_INIT("nixora");
     });
+}
+
+void initialiseVips()
+{
+    initialisePlatformLibraries();
+    static std::once_flag once;
+    std::call_once(once, [] { VIPS_INIT("nixora"); });
 }

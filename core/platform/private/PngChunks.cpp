@@ -137,7 +137,7 @@ std::vector<std::pair<std::string, std::string>> PngChunks::texts() const
     static const char kEmptyImageAndEnd[] = "\0\0\0\0IDAT\x35\xaf\x06\x1e\0\0\0\0IEND\xae\x42\x60\x82";
     header.append(kEmptyImageAndEnd, sizeof kEmptyImageAndEnd - 1);
 
-    initialisePlatformLibraries();
+    initialiseVips();
     VipsImage* image = nullptr;
     if (vips_pngload_buffer(header.data(), size_t(header.size()), &image, "access", VIPS_ACCESS_SEQUENTIAL, nullptr)
         != 0) {
