@@ -167,7 +167,9 @@ void MetaFileImage::loadTree(MetaPropertyList* parsed)
 
 void MetaFileImage::loadImages(MetaPropertyList* parsed)
 {
-    const ImageSource* parsedSource = parsed ? m_source.get() : nullptr;
+    // The tree was built from the source in use, made from these bytes.
+    const std::optional<FileIdentity> parsedFrom = parsed && m_source && m_snapshot ? m_snapshot->identity
+                                                                                    : std::nullopt;
     const bool inMemory = m_snapshot && !m_snapshot->identity;
     if (inMemory) {
         m_properties.clear();
@@ -200,8 +202,8 @@ void MetaFileImage::loadImages(MetaPropertyList* parsed)
         return;
     }
     m_imageType = m_source->typeIdentifier();
-    // Still the source the tree was built from: the file is as it was written.
-    if (parsedSource && m_source.get() == parsedSource) {
+    // The file still holds those bytes.
+    if (parsedFrom && m_snapshot->identity == parsedFrom) {
         m_properties = std::move(*parsed);
         if (m_count > 0)
             m_valid = true;
