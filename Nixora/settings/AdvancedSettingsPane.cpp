@@ -152,8 +152,8 @@ void AdvancedSettingsPane::reload()
 void AdvancedSettingsPane::addNewProperty()
 {
     Settings& settings = Settings::shared();
-    const std::optional<QString> text =
-        WindowPrompts::askPropertyName(window(), PropertySuggestions::names(settings.cleaningKeyPaths));
+    const std::optional<QString> text = WindowPrompts::askPropertyName(
+        window(), PropertySuggestions::names(settings.cleaningKeyPaths));
     if (!text || text->isEmpty())
         return;
     if (settings.cleaningKeyPaths.contains(*text, Qt::CaseSensitive)) {

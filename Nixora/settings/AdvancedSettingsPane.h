@@ -19,8 +19,7 @@ class AdvancedSettingsPane : public QWidget
 
 public:
     // `updateOptionStored` runs after the update option changed.
-    AdvancedSettingsPane(SettingsBinding& binding, std::function<void()> updateOptionStored,
-                         QWidget* parent = nullptr);
+    AdvancedSettingsPane(SettingsBinding& binding, std::function<void()> updateOptionStored, QWidget* parent = nullptr);
 
     // The list of custom properties, keeping the selected names selected
     // where they are still listed; bound controls reload through the binding.

@@ -118,8 +118,7 @@ void GeneralSettingsPane::bindControls()
             &GeneralSettingsPane::revealFinderOutputURL);
     connect(saveFilesToCustomBackupPathRevealFinder, &QPushButton::clicked, this,
             &GeneralSettingsPane::revealFinderBackupURL);
-    connect(createBackupRevealInFinderButton, &QPushButton::clicked, this,
-            &GeneralSettingsPane::revealFinderBackupURL);
+    connect(createBackupRevealInFinderButton, &QPushButton::clicked, this, &GeneralSettingsPane::revealFinderBackupURL);
 }
 
 void GeneralSettingsPane::reload()

@@ -27,9 +27,8 @@ void SettingsBinding::show(QCheckBox* box, std::function<bool()> checked)
 void SettingsBinding::bindChoice(const QList<QRadioButton*>& radios, std::function<int()> read,
                                  std::function<void(int)> write, std::function<void()> stored)
 {
-    m_readers.push_back([radios, read] {
-        radios[std::clamp(read(), 0, static_cast<int>(radios.size()) - 1)]->setChecked(true);
-    });
+    m_readers.push_back(
+        [radios, read] { radios[std::clamp(read(), 0, static_cast<int>(radios.size()) - 1)]->setChecked(true); });
     for (int index = 0; index < radios.size(); ++index) {
         connect(radios[index], &QRadioButton::clicked, this, [this, index, write, stored] {
             write(index);

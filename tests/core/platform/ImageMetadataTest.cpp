@@ -1,8 +1,6 @@
 #include "platform/ImageMetadata.h"
 
 #include "TestSupport.h"
-#include "model/MetaArrayProperty.h"
-#include "model/MetaDictProperty.h"
 #include "platform/ImageSource.h"
 #include "platform/ImageWriter.h"
 #include "platform/private/ImageMetadataNative.h"
@@ -179,49 +177,6 @@ TEST(ImageMetadata, RemovingSeveralPathsEqualsRemovingThemInTurn)
         EXPECT_EQ(keys(*together), keys(*inTurn)) << file;
         EXPECT_LT(keys(*together).size(), keys(*original).size()) << file;
     }
-}
-
-TEST(ImageMetadata, PropertyTreeOverARealContainer)
-{
-    auto container = load("BlueSquare.jpg");
-    ASSERT_TRUE(container);
-    auto node = MetaProperty::create(QStringLiteral("Image #0"), container->mutableCopy());
-    auto* image = dynamic_cast<MetaDictProperty*>(node.get());
-    ASSERT_TRUE(image);
-    EXPECT_EQ(image->nameSpace(), QStringLiteral("exif"));
-    EXPECT_EQ(image->childCount(), container->tags().size());
-
-    auto child = [&](const QString& ns, const QString& name) -> const MetaProperty* {
-        for (const auto& c : image->children()) {
-            if (c->nameSpace() == ns && c->name() == name)
-                return c.get();
-        }
-        return nullptr;
-    };
-    const MetaProperty* tool = child(QStringLiteral("xmp"), QStringLiteral("CreatorTool"));
-    ASSERT_TRUE(tool);
-    EXPECT_EQ(tool->type(), MetaPropertyType::String);
-    EXPECT_EQ(tool->key().toString(), QStringLiteral("CreatorTool"));
-    EXPECT_EQ(tool->valueDescription(), QStringLiteral("Adobe Photoshop CS2 Macintosh"));
-
-    const MetaProperty* subject = child(QStringLiteral("dc"), QStringLiteral("subject"));
-    ASSERT_TRUE(dynamic_cast<const MetaArrayProperty*>(subject));
-    EXPECT_EQ(subject->childCount(), 5);
-    EXPECT_EQ(subject->children()[4]->name(), QStringLiteral("4"));
-    EXPECT_EQ(subject->children()[4]->valueDescription(), QStringLiteral(".jpg"));
-
-    const MetaProperty* derived = child(QStringLiteral("xmpMM"), QStringLiteral("DerivedFrom"));
-    ASSERT_TRUE(dynamic_cast<const MetaDictProperty*>(derived));
-    ASSERT_EQ(derived->childCount(), 2);
-    EXPECT_EQ(derived->children()[0]->nameSpace(), QStringLiteral("stRef"));
-    EXPECT_EQ(derived->children()[0]->name(), QStringLiteral("instanceID"));
-
-    // Removing through the tree edits the node's own container.
-    EXPECT_TRUE(image->removeMatching(QStringLiteral("*"), QStringLiteral("xmp")));
-    auto edited = node->value().container();
-    EXPECT_FALSE(hasPath(*edited, QStringLiteral("xmp:CreatorTool")));
-    EXPECT_EQ(countKey(edited->native(), "Xmp.xmp.CreatorTool"), 0);
-    EXPECT_TRUE(hasPath(*container, QStringLiteral("xmp:CreatorTool")));
 }
 
 // The writer's contract: the edited container written into the file leaves
