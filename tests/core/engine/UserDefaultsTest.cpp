@@ -4,6 +4,7 @@
 #include "TestSupport.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -196,12 +197,15 @@ TEST_F(UserDefaultsTest, ConcurrentWritersNeverTearOrLoseTheStore)
     while (running() && timer.elapsed() < 240000) {
         writers[0].waitForFinished(0);
         writers[1].waitForFinished(0);
-        const QByteArray bytes = testsupport::readAll(storeFile());
-        if (bytes.isEmpty()) {
-            ASSERT_FALSE(QFileInfo::exists(storeFile())) << "an empty store file was visible";
+        // Opened once: a missing file (no writer done yet) and an empty one
+        // are told apart on the same look, not on two.
+        QFile file(storeFile());
+        if (!file.open(QIODevice::ReadOnly)) {
             QThread::msleep(1);
             continue;
         }
+        const QByteArray bytes = file.readAll();
+        ASSERT_FALSE(bytes.isEmpty()) << "an empty store file was visible";
         QJsonParseError error;
         const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
         ASSERT_EQ(error.error, QJsonParseError::NoError) << "a torn store file was visible";
