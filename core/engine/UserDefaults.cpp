@@ -3,7 +3,9 @@
 #include "diagnostics/Logger.h"
 #include "engine/PrivateFolder.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -22,6 +24,31 @@ Logger& logger()
 {
     static Logger instance(QStringLiteral("UserDefaults"));
     return instance;
+}
+
+// QLockFile writes its owner into the lock only after creating it, and takes
+// a lock without an owner for stale only after half a minute: a writer killed
+// between the two steps would keep every other writer out that long. Nobody
+// legitimately stays between them for seconds.
+constexpr qint64 kOwnerlessLockAgeMs = 2000;
+
+bool lockStore(QLockFile& lock, const QString& lockPath)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!lock.tryLock(100)) {
+        if (lock.error() != QLockFile::LockFailedError || timer.elapsed() >= kLockTimeoutMs)
+            return false;
+        qint64 pid = 0;
+        QString host;
+        QString application;
+        if (lock.getLockInfo(&pid, &host, &application))
+            continue;
+        const QFileInfo info(lockPath);
+        if (info.exists() && info.lastModified().msecsTo(QDateTime::currentDateTime()) > kOwnerlessLockAgeMs)
+            lock.removeStaleLockFile();
+    }
+    return true;
 }
 
 QVariant decode(const QJsonValue& json)
@@ -233,8 +260,9 @@ bool UserDefaults::synchronize()
         logger().error(QStringLiteral("Cannot create the user-defaults folder ") + folder);
         return false;
     }
-    QLockFile lockFile(m_filePath + QStringLiteral(".lock"));
-    if (!lockFile.tryLock(kLockTimeoutMs)) {
+    const QString lockPath = m_filePath + QStringLiteral(".lock");
+    QLockFile lockFile(lockPath);
+    if (!lockStore(lockFile, lockPath)) {
         logger().error(QStringLiteral("Cannot lock the user-defaults file ") + m_filePath);
         return false;
     }
@@ -269,8 +297,9 @@ bool UserDefaults::removeDomain()
         return false;
     if (!QFileInfo::exists(m_filePath))
         return true;
-    QLockFile lockFile(m_filePath + QStringLiteral(".lock"));
-    if (!lockFile.tryLock(kLockTimeoutMs)) {
+    const QString lockPath = m_filePath + QStringLiteral(".lock");
+    QLockFile lockFile(lockPath);
+    if (!lockStore(lockFile, lockPath)) {
         logger().error(QStringLiteral("Cannot lock the user-defaults file ") + m_filePath);
         return false;
     }

@@ -3,6 +3,7 @@
 #include "IsolatedUserFolders.h"
 #include "TestSupport.h"
 
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -169,6 +170,30 @@ TEST_F(UserDefaultsTest, DomainsThatAreNoPlainFileNameAreNeverWritten)
     }
     EXPECT_TRUE(QDir(path(QStringLiteral("config"))).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("escape.json"))));
+}
+
+// A writer killed after creating the lock but before writing its owner
+// into it leaves an empty lock; the next writer takes over once that lock is
+// clearly abandoned instead of failing.
+TEST_F(UserDefaultsTest, AbandonedLockWithoutOwnerDoesNotBlockWriters)
+{
+    QDir().mkpath(QFileInfo(storeFile()).absolutePath());
+    const QString lockPath = storeFile() + QStringLiteral(".lock");
+    ASSERT_TRUE(testsupport::writeAll(lockPath, QByteArray()));
+    QFile lock(lockPath);
+    ASSERT_TRUE(lock.open(QIODevice::ReadWrite));
+    // Younger than Qt's own half-minute limit, older than any live writer's gap.
+    ASSERT_TRUE(lock.setFileTime(QDateTime::currentDateTime().addSecs(-10), QFileDevice::FileModificationTime));
+    lock.close();
+
+    UserDefaults store(kDomain);
+    store.setBool(QStringLiteral("A"), true);
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_TRUE(store.synchronize());
+    EXPECT_LT(timer.elapsed(), 8000);
+    EXPECT_EQ(UserDefaults(kDomain).boolValue(QStringLiteral("A")), true);
+    EXPECT_FALSE(QFileInfo::exists(lockPath));
 }
 
 // Two processes write the same domain as fast as they can while this one

@@ -169,6 +169,7 @@ protected:
 
         const auto last = run(runner.program, runner.leading + corpus.paths);
         EXPECT_TRUE(last.exitCode == 0 || last.exitCode == 1) << last.err.toStdString();
+        SCOPED_TRACE("the last run said: " + last.err.toStdString() + last.out.toStdString());
         expectOnlyValidOutcomes(corpus, true);
         EXPECT_EQ(temporaries(corpus.folder), QStringList());
     }
