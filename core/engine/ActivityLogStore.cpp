@@ -1,8 +1,8 @@
 #include "engine/ActivityLogStore.h"
 
+#include "engine/FolderPruner.h"
+
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 
 int ActivityLogStore::removeAll(const QString& folder)
 {
@@ -13,11 +13,7 @@ int ActivityLogStore::removeAll(const QString& folder)
                                                     | QDir::System);
     int removed = 0;
     for (const QFileInfo& entry : entries) {
-        // removeRecursively deletes links inside as links; a link named here
-        // goes the same way.
-        const bool done = entry.isDir() && !entry.isSymLink() ? QDir(entry.filePath()).removeRecursively()
-                                                              : QFile::remove(entry.filePath());
-        if (done)
+        if (FolderPruner::removeEntry(entry))
             ++removed;
     }
     return removed;

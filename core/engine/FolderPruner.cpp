@@ -39,11 +39,16 @@ void FolderPruner::removeFrom(const QFileInfoList& entries, int keepCount, const
 {
     for (qsizetype i = std::max(keepCount, 0); i < entries.size(); ++i) {
         const QFileInfo& info = entries[i];
-        const bool ok = info.isDir() && !info.isSymLink() ? QDir(info.filePath()).removeRecursively()
-                                                          : QFile::remove(info.filePath());
-        if (!ok)
+        if (!removeEntry(info))
             return;
         if (removed)
             removed(info.fileName());
     }
+}
+
+bool FolderPruner::removeEntry(const QFileInfo& info)
+{
+    // removeRecursively deletes links inside as links too.
+    return info.isDir() && !info.isSymLink() ? QDir(info.filePath()).removeRecursively()
+                                             : QFile::remove(info.filePath());
 }

@@ -21,6 +21,10 @@ public:
     // that fails ends the walk. Calls `removed` for each entry removed.
     static void removeFrom(const QFileInfoList& entries, int keepCount, const RemovedCallback& removed = {});
 
+    // Removes one entry: a folder with what it holds, a link as a link (never
+    // what it points to).
+    static bool removeEntry(const QFileInfo& info);
+
     // The birth time; file systems without one answer the modification time,
     // so that the order still follows the age of the files.
     static QDateTime creationDate(const QFileInfo& info);
