@@ -1,32 +1,26 @@
 #include "platform/ImageTypes.h"
 
-#include "platform/private/PlatformLibraries.h"
-
-#include <vips/vips.h>
+#include "platform/private/VipsModule.h"
 
 namespace {
-
-// libvips's saver suffixes: every type it can write it also reads.
-QStringList vipsSuffixes()
-{
-    initialiseVips();
-    QStringList suffixes;
-    gchar** list = vips_foreign_get_suffixes();
-    if (!list)
-        return suffixes;
-    for (gchar** s = list; *s; ++s) {
-        const QString suffix = QString::fromUtf8(*s).mid(1).toLower();
-        if (!suffix.isEmpty() && !suffixes.contains(suffix))
-            suffixes.append(suffix);
-    }
-    g_strfreev(list);
-    return suffixes;
-}
 
 const QStringList& boxFileExtensions()
 {
     static const QStringList extensions{QStringLiteral("jxl"), QStringLiteral("mp4"), QStringLiteral("mov"),
                                         QStringLiteral("m4v"), QStringLiteral("3gp"), QStringLiteral("m4a")};
+    return extensions;
+}
+
+// What the writer handles: Exiv2 in place (JPEG, PNG, TIFF, WebP, Photoshop,
+// JPEG 2000), the box rewriter (HEIF family) and our own walkers (GIF blocks,
+// XMP sidecars).
+const QStringList& handledExtensions()
+{
+    static const QStringList extensions{QStringLiteral("jpg"),  QStringLiteral("jpeg"), QStringLiteral("jpe"),
+                                        QStringLiteral("png"),  QStringLiteral("tif"),  QStringLiteral("tiff"),
+                                        QStringLiteral("webp"), QStringLiteral("heic"), QStringLiteral("heif"),
+                                        QStringLiteral("avif"), QStringLiteral("gif"),  QStringLiteral("psd"),
+                                        QStringLiteral("jp2"),  QStringLiteral("xmp")};
     return extensions;
 }
 
@@ -41,15 +35,19 @@ const QStringList& ImageTypes::readableExtensions()
                                              QStringLiteral("szi"), QStringLiteral("fits"), QStringLiteral("fit"),
                                              QStringLiteral("fts")};
         QStringList list;
-        for (const QString& suffix : vipsSuffixes()) {
-            if (!notPictures.contains(suffix))
-                list.append(suffix);
+        if (const VipsApi* vips = VipsModule::api()) {
+            for (const QString& suffix : vips->saverSuffixes()) {
+                if (!notPictures.contains(suffix))
+                    list.append(suffix);
+            }
+        } else {
+            // Without libvips: what Exiv2 and our own walkers still read.
+            list = handledExtensions();
         }
         // Exiv2 reads Photoshop files, which libvips does not write, and XMP sidecars.
-        list.append(QStringLiteral("psd"));
-        list.append(QStringLiteral("xmp"));
         // Box files our own readers walk (JPEG XL through Exiv2).
-        for (const QString& extension : boxFileExtensions()) {
+        for (const QString& extension :
+             QStringList{QStringLiteral("psd"), QStringLiteral("xmp")} + boxFileExtensions()) {
             if (!list.contains(extension))
                 list.append(extension);
         }
@@ -61,16 +59,9 @@ const QStringList& ImageTypes::readableExtensions()
 const QStringList& ImageTypes::writableExtensions()
 {
     static const QStringList extensions = [] {
-        // What the writer handles: Exiv2 in place (JPEG, PNG, TIFF, WebP,
-        // Photoshop, JPEG 2000), the box rewriter (HEIF family) and libvips
-        // (GIF blocks, XMP sidecars), each kept only when this build reads the type at all.
-        static const QStringList handled{QStringLiteral("jpg"),  QStringLiteral("jpeg"), QStringLiteral("jpe"),
-                                         QStringLiteral("png"),  QStringLiteral("tif"),  QStringLiteral("tiff"),
-                                         QStringLiteral("webp"), QStringLiteral("heic"), QStringLiteral("heif"),
-                                         QStringLiteral("avif"), QStringLiteral("gif"),  QStringLiteral("psd"),
-                                         QStringLiteral("jp2"),  QStringLiteral("xmp")};
+        // What the writer handles, each kept only when this build reads the type at all.
         QStringList list;
-        for (const QString& extension : handled) {
+        for (const QString& extension : handledExtensions()) {
             if (readableExtensions().contains(extension))
                 list.append(extension);
         }

@@ -1,7 +1,5 @@
 #include "platform/Thumbnailer.h"
-#include "platform/private/PlatformLibraries.h"
-
-#include <vips/vips8>
+#include "platform/private/VipsModule.h"
 
 #include <condition_variable>
 #include <memory>
@@ -9,26 +7,6 @@
 #include <thread>
 
 namespace {
-
-std::optional<QByteArray> render(const QString& path)
-{
-    try {
-        // A source instead of a file name: vips would read "[...]" at the end
-        // of a name as load options.
-        const vips::VSource source = vips::VSource::new_from_file(path.toLocal8Bit().constData());
-        const vips::VImage image = vips::VImage::thumbnail_source(
-            source, Thumbnailer::kSidePixels, vips::VImage::option()->set("height", Thumbnailer::kSidePixels));
-        void* data = nullptr;
-        size_t length = 0;
-        image.write_to_buffer(".png", &data, &length);
-        QByteArray png(static_cast<const char*>(data), static_cast<qsizetype>(length));
-        g_free(data);
-        return png;
-    } catch (const vips::VError&) {
-        vips_error_clear();
-        return std::nullopt;
-    }
-}
 
 struct Slot
 {
@@ -42,12 +20,14 @@ struct Slot
 
 std::optional<QByteArray> Thumbnailer::pngThumbnail(const QString& path, std::chrono::milliseconds limit)
 {
-    initialiseVips();
+    const VipsApi* vips = VipsModule::api();
+    if (!vips)
+        return std::nullopt;
     auto slot = std::make_shared<Slot>();
     // The worker owns a share of the slot, so a late answer after the caller
     // gave up writes into memory that is still alive.
-    std::thread([slot, path] {
-        std::optional<QByteArray> png = render(path);
+    std::thread([slot, path, vips] {
+        std::optional<QByteArray> png = vips->pngThumbnail(path, kSidePixels);
         const std::lock_guard lock(slot->mutex);
         slot->png = std::move(png);
         slot->finished = true;

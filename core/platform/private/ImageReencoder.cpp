@@ -1,128 +1,22 @@
 #include "platform/private/ImageReencoder.h"
-#include "platform/private/PlatformLibraries.h"
+#include "platform/private/VipsModule.h"
 
 #include "platform/ResourceLimits.h"
 
-#include <vips/vips8>
-
-#include <mutex>
-#include <string>
-
-namespace {
-
-// The saver suffix for a loader, and whether the loader takes several pages.
-struct Format
-{
-    const char* suffix;
-    bool pages;
-};
-
-std::optional<Format> formatForLoader(const std::string& loader)
-{
-    if (loader.rfind("VipsForeignLoadJpeg", 0) == 0)
-        return Format{".jpg", false};
-    if (loader.rfind("VipsForeignLoadPng", 0) == 0 || loader.rfind("VipsForeignLoadSpng", 0) == 0)
-        return Format{".png", false};
-    if (loader.rfind("VipsForeignLoadWebp", 0) == 0)
-        return Format{".webp", true};
-    if (loader.rfind("VipsForeignLoadTiff", 0) == 0)
-        return Format{".tif", true};
-    if (loader.rfind("VipsForeignLoadHeif", 0) == 0)
-        return Format{".heic", true};
-    if (loader.rfind("VipsForeignLoadGif", 0) == 0 || loader.rfind("VipsForeignLoadNsgif", 0) == 0)
-        return Format{".gif", true};
-    return std::nullopt;
-}
-
-std::string loaderFor(const QByteArray& bytes)
-{
-    const char* name = vips_foreign_find_load_buffer(bytes.constData(), static_cast<size_t>(bytes.size()));
-    if (!name) {
-        vips_error_clear();
-        return {};
-    }
-    return name;
-}
-
-bool isAvif(const QByteArray& bytes)
-{
-    return bytes.size() > 12 && bytes.mid(4, 4) == "ftyp" && (bytes.mid(8, 4) == "avif" || bytes.mid(8, 4) == "avis");
-}
-
-} // namespace
-
 bool ImageReencoder::canReencode(const QByteArray& bytes)
 {
-    initialiseVips();
-    return formatForLoader(loaderFor(bytes)).has_value();
+    const VipsApi* vips = VipsModule::api();
+    return vips && vips->canReencode(bytes);
 }
 
 std::optional<QByteArray> ImageReencoder::reencode(const QByteArray& bytes, const Blobs& blobs, QString* reason)
 {
-    initialiseVips();
-    const std::string loader = loaderFor(bytes);
-    const auto format = formatForLoader(loader);
-    if (!format) {
+    const VipsApi* vips = VipsModule::api();
+    if (!vips) {
         if (reason)
-            *reason = QStringLiteral("libvips cannot write this type");
+            *reason = QStringLiteral("libvips is not available");
         return std::nullopt;
     }
-    try {
-        vips::VOption* loadOptions = vips::VImage::option()->set("access", VIPS_ACCESS_SEQUENTIAL);
-        if (format->pages)
-            loadOptions->set("n", -1);
-        vips::VImage image = vips::VImage::new_from_buffer(bytes.constData(), static_cast<size_t>(bytes.size()), "",
-                                                           loadOptions);
-        // Only the header is read so far; a decompression bomb stops here.
-        if (const auto tooMany = ResourceLimits::checkDecodedPixels(image.width(), image.height())) {
-            if (reason)
-                *reason = *tooMany;
-            return std::nullopt;
-        }
-        image = image.copy();
-        static const char* const kept[] = {"orientation", "page-height",      "n-pages",  "delay",
-                                           "loop",        "gif-delay",        "gif-loop", "resolution-unit",
-                                           "background",  "palette-bit-depth"};
-        char** fields = vips_image_get_fields(image.get_image());
-        for (char** field = fields; field && *field; ++field) {
-            const std::string name = *field;
-            bool keep = false;
-            for (const char* k : kept)
-                keep = keep || name == k;
-            if (name == "icc-profile-data" && blobs.keepColorProfile)
-                keep = true;
-            if (!keep)
-                image.remove(name.c_str());
-        }
-        g_strfreev(fields);
-        if (!blobs.exif.isEmpty())
-            vips_image_set_blob_copy(image.get_image(), "exif-data", blobs.exif.constData(),
-                                     static_cast<size_t>(blobs.exif.size()));
-        if (!blobs.xmp.isEmpty())
-            vips_image_set_blob_copy(image.get_image(), "xmp-data", blobs.xmp.constData(),
-                                     static_cast<size_t>(blobs.xmp.size()));
-
-        vips::VOption* saveOptions = vips::VImage::option();
-        const std::string suffix = format->suffix;
-        if (suffix == ".jpg" || suffix == ".webp")
-            saveOptions->set("Q", 95);
-        if (suffix == ".heic") {
-            saveOptions->set("Q", 90);
-            if (isAvif(bytes))
-                saveOptions->set("compression", "av1");
-        }
-        if (suffix == ".tif")
-            saveOptions->set("compression", "deflate");
-        void* buffer = nullptr;
-        size_t length = 0;
-        image.write_to_buffer(suffix.c_str(), &buffer, &length, saveOptions);
-        QByteArray out(static_cast<const char*>(buffer), static_cast<qsizetype>(length));
-        g_free(buffer);
-        return out;
-    } catch (const vips::VError&) {
-        vips_error_clear();
-        if (reason)
-            *reason = QStringLiteral("libvips could not re-encode the image");
-        return std::nullopt;
-    }
+    return vips->reencode(bytes, blobs.exif, blobs.xmp, blobs.keepColorProfile, &ResourceLimits::checkDecodedPixels,
+                          reason);
 }

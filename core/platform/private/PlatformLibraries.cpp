@@ -3,7 +3,6 @@
 #include <exiv2/exiv2.hpp>
 #include <lcms2.h>
 #include <tiffio.h>
-#include <vips/vips8>
 
 #include <mutex>
 
@@ -30,11 +29,4 @@ void initialisePlatformLibraries()
         TIFFSetErrorHandler(nullptr);
         cmsSetLogErrorHandler(nullptr);
     });
-}
-
-void initialiseVips()
-{
-    initialisePlatformLibraries();
-    static std::once_flag once;
-    std::call_once(once, [] { VIPS_INIT("nixora"); });
 }

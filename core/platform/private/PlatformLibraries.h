@@ -8,9 +8,3 @@
 // lock so that parsing from several threads is safe, warnings muted.
 // libtiff and lcms2: their message handlers silenced.
 void initialisePlatformLibraries();
-
-// The above, and libvips: call it before the first use of libvips. Kept apart
-// because starting libvips loads its format modules and their libraries
-// (about 20 ms and 10 MiB), which most files, camera JPEGs among them, never
-// need.
-void initialiseVips();

@@ -1,9 +1,5 @@
 #include "platform/private/PngChunks.h"
-#include "platform/private/PlatformLibraries.h"
-
-#include <vips/vips.h>
-
-#include <cstring>
+#include "platform/private/VipsModule.h"
 
 namespace {
 
@@ -137,30 +133,6 @@ std::vector<std::pair<std::string, std::string>> PngChunks::texts() const
     static const char kEmptyImageAndEnd[] = "\0\0\0\0IDAT\x35\xaf\x06\x1e\0\0\0\0IEND\xae\x42\x60\x82";
     header.append(kEmptyImageAndEnd, sizeof kEmptyImageAndEnd - 1);
 
-    initialiseVips();
-    VipsImage* image = nullptr;
-    if (vips_pngload_buffer(header.data(), size_t(header.size()), &image, "access", VIPS_ACCESS_SEQUENTIAL, nullptr)
-        != 0) {
-        vips_error_clear();
-        return texts;
-    }
-    gchar** fields = vips_image_get_fields(image);
-    for (int i = 0; fields && fields[i]; ++i) {
-        // Fields are named "png-comment-<n>-<keyword>".
-        const char* field = fields[i];
-        if (std::strncmp(field, "png-comment-", 12) != 0)
-            continue;
-        const char* keyword = std::strchr(field + 12, '-');
-        if (!keyword)
-            continue;
-        const char* value = nullptr;
-        if (vips_image_get_string(image, field, &value) != 0) {
-            vips_error_clear();
-            continue;
-        }
-        texts.emplace_back(keyword + 1, value ? value : "");
-    }
-    g_strfreev(fields);
-    g_object_unref(image);
-    return texts;
+    const VipsApi* vips = VipsModule::api();
+    return vips ? vips->pngTexts(header) : texts;
 }

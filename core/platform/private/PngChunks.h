@@ -52,7 +52,8 @@ public:
     QByteArrayView trailing() const { return m_trailing; }
 
     // Keyword and text of every text chunk, decompressed and decoded by
-    // libvips, in file order; empty when libvips cannot read the header.
+    // libvips, in file order; empty when libvips cannot read the header or
+    // is not available.
     std::vector<std::pair<std::string, std::string>> texts() const;
 
 private:
