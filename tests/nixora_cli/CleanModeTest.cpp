@@ -1,5 +1,6 @@
 #include "CleanMode.h"
 
+#include "ImageOracle.h"
 #include "OutputCapture.h"
 #include "TestSupport.h"
 #include "handlers/MetaFileFactory.h"
@@ -162,4 +163,36 @@ TEST(CleanModeTest, OnlyFilesThatNeedLibvipsStartIt)
         GTEST_SKIP() << "this libvips has no format modules to tell by";
     EXPECT_FALSE(modulesLoaded(QStringLiteral("DSCN0010.jpg")));
     EXPECT_FALSE(modulesLoaded(QStringLiteral("Canon_40D.jpg")));
+}
+
+// A program installed without its libvips module still cleans (exiftool is
+// the judge) and shows files; what needed libvips (PNG text read for the
+// listing) is missing, after one line naming the module.
+TEST(CleanModeTest, WorksWithoutTheLibvipsModule)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("bin")));
+    const QString cli = dir.filePath(QStringLiteral("bin/nixora-cli"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(NIXORA_CLI_PATH), cli));
+    ASSERT_TRUE(QFile::link(QStringLiteral(NIXORA_BUILD_DIR "/share"), dir.filePath(QStringLiteral("share"))));
+    const QString notice = QStringLiteral("Cannot load the image module ") + dir.path()
+        + QStringLiteral("/lib/nixora/libnixora-vips.so: cannot open shared object file");
+
+    const QString png = testsupport::copyData(QStringLiteral("images/gps-text.png"), dir.path());
+    const testsupport::ProcessResult shown = testsupport::run(cli, {QStringLiteral("-p"), png});
+    EXPECT_EQ(shown.exitCode, 0);
+    EXPECT_EQ(shown.err.count(notice), 1) << qPrintable(shown.err);
+    EXPECT_TRUE(shown.out.contains(QStringLiteral("GPS")));
+    EXPECT_FALSE(shown.out.contains(QStringLiteral("Taken at home")));
+
+    const QString jpeg = testsupport::copyData(QStringLiteral("images/DSCN0010.jpg"), dir.path());
+    const testsupport::ProcessResult cleaned = testsupport::run(cli, {jpeg, png});
+    EXPECT_EQ(cleaned.exitCode, 0) << qPrintable(cleaned.err);
+    for (const QString& path : {jpeg, png}) {
+        const testsupport::ExifFields left = testsupport::exiftoolFields(path);
+        for (auto field = left.cbegin(); field != left.cend(); ++field)
+            EXPECT_TRUE(testsupport::allowedAfterClearAll(field.key(), false))
+                << qPrintable(path + QLatin1Char(' ') + field.key());
+    }
 }

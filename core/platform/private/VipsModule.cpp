@@ -24,10 +24,13 @@ const VipsApi* refuse(const QString& path, const QString& reason)
     return nullptr;
 }
 
-QString loaderError()
+// dlerror()'s text, without the path it often starts with.
+QString loaderError(const QString& path)
 {
     const char* text = ::dlerror();
-    return text ? QString::fromLocal8Bit(text) : QStringLiteral("unknown error");
+    const QString error = text ? QString::fromLocal8Bit(text) : QStringLiteral("unknown error");
+    const QString prefix = path + QStringLiteral(": ");
+    return error.startsWith(prefix) ? error.mid(prefix.size()) : error;
 }
 
 } // namespace
@@ -58,10 +61,10 @@ const VipsApi* VipsModule::load(const QString& path)
     // Never unloaded: threads still at work in libvips (a late thumbnail) use it.
     void* handle = ::dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
     if (!handle)
-        return refuse(path, loaderError());
+        return refuse(path, loaderError(path));
     auto entry = reinterpret_cast<VipsApiEntry>(::dlsym(handle, VipsApi::kEntryPoint));
     if (!entry) {
-        const QString reason = loaderError();
+        const QString reason = loaderError(path);
         ::dlclose(handle);
         return refuse(path, reason);
     }
@@ -69,7 +72,8 @@ const VipsApi* VipsModule::load(const QString& path)
     const QByteArray expected = VipsApi::stampFor(NIXORA_VERSION, VipsApi::kVersion);
     if (!api || !api->stamp || std::strcmp(api->stamp, expected.constData()) != 0 || api->size != sizeof(VipsApi)) {
         ::dlclose(handle);
-        return refuse(path, QStringLiteral("built for another version (expected ") + QString::fromLatin1(expected)
+        return refuse(path,
+                      QStringLiteral("built for another version (expected ") + QString::fromLatin1(expected)
                           + QStringLiteral(")"));
     }
     if (!api->initialise())

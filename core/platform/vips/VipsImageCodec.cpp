@@ -97,7 +97,8 @@ std::optional<QByteArray> VipsImageCodec::reencode(const QByteArray& bytes, cons
         }
         g_strfreev(fields);
         if (!exif.isEmpty())
-            vips_image_set_blob_copy(image.get_image(), "exif-data", exif.constData(), static_cast<size_t>(exif.size()));
+            vips_image_set_blob_copy(image.get_image(), "exif-data", exif.constData(),
+                                     static_cast<size_t>(exif.size()));
         if (!xmp.isEmpty())
             vips_image_set_blob_copy(image.get_image(), "xmp-data", xmp.constData(), static_cast<size_t>(xmp.size()));
 
@@ -178,7 +179,8 @@ std::optional<QByteArray> VipsImageCodec::pngThumbnail(const QString& path, int 
         // A source instead of a file name: vips would read "[...]" at the end
         // of a name as load options.
         const vips::VSource source = vips::VSource::new_from_file(path.toLocal8Bit().constData());
-        const vips::VImage image = vips::VImage::thumbnail_source(source, side, vips::VImage::option()->set("height", side));
+        const vips::VImage image = vips::VImage::thumbnail_source(source, side,
+                                                                  vips::VImage::option()->set("height", side));
         void* data = nullptr;
         size_t length = 0;
         image.write_to_buffer(".png", &data, &length);

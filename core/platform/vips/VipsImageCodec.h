@@ -11,8 +11,7 @@ public:
     static bool initialise();
     static bool canReencode(const QByteArray& bytes);
     static std::optional<QByteArray> reencode(const QByteArray& bytes, const QByteArray& exif, const QByteArray& xmp,
-                                              bool keepColorProfile, VipsApi::PixelCheck checkPixels,
-                                              QString* reason);
+                                              bool keepColorProfile, VipsApi::PixelCheck checkPixels, QString* reason);
     static std::vector<std::pair<std::string, std::string>> pngTexts(const QByteArray& header);
     static QStringList saverSuffixes();
     static std::optional<QByteArray> pngThumbnail(const QString& path, int side);
