@@ -26,11 +26,12 @@ class UserInstallerTest : public QObject
 private:
     guitest::IsolatedHome m_home;
 
-    // An unpacked release of `version` with a desktop entry and an action.
+    // An unpacked release of `version` with the libvips module, a desktop entry and an action.
     QString makeRelease(const QString& version)
     {
         const QString prefix = m_home.path(QStringLiteral("release-") + version);
         writeFile(prefix + QStringLiteral("/bin/nixora"), "program", true);
+        writeFile(prefix + QStringLiteral("/lib/nixora/libnixora-vips.so"), "module");
         writeFile(prefix + QStringLiteral("/share/nixora/Info.plist"),
                   "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>CFBundleShortVersionString</key><string>"
                       + version.toUtf8() + "</string></dict></plist>");
@@ -85,6 +86,8 @@ private Q_SLOTS:
         QCOMPARE(*UserInstaller::install(release, layout), layout.base + QStringLiteral("/versions/2.0"));
 
         const QString program = layout.base + QStringLiteral("/current/bin/nixora");
+        // The program finds its libvips module at ../lib/nixora.
+        QCOMPARE(readFile(layout.base + QStringLiteral("/current/lib/nixora/libnixora-vips.so")), QByteArray("module"));
         const QByteArray entry = readFile(home + QStringLiteral("/data/applications/app.nixora.Nixora.desktop"));
         QVERIFY(entry.contains("Exec=\"" + program.toUtf8() + "\" %F"));
         QVERIFY(entry.contains("TryExec=" + program.toUtf8() + "\n"));
