@@ -1,6 +1,6 @@
 # Desktop integration, the man page and the Debian package. `cmake --install`
-# lays out the programs, tag tables and version file (declared where they are
-# built) and everything below; `cpack` turns the same layout into a .deb and
+# lays out the programs, the libvips module, tag tables and version file
+# (declared where they are built) and everything below; `cpack` turns the same layout into a .deb and
 # into the relocatable release archive (TGZ) that `nixora --install-user`
 # installs for one user and the updater takes from release to release.
 
@@ -95,6 +95,8 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://nixora.app)
+# The scan covers every ELF file of the package: the programs and the libvips
+# module in lib/nixora, which alone brings libvips and glib.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Qt loads these as plugins, so the library scan cannot see them.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, shared-mime-info")
