@@ -1,10 +1,9 @@
 # Per-generator settings, read by cpack. The TGZ is the release archive: the
 # install prefix's contents (bin/, lib/nixora/ with the libvips module,
 # share/ with share/nixora/Info.plist, the version file the updater checks)
-# at the top level, relocatable (the
-# programs find their data relative to themselves). It is unpacked and
-# installed with `bin/nixora --install-user`, and signed and published for
-# the updater with scripts/sign-release.
+# at the top level, relocatable (the programs find their data relative to
+# themselves). It is unpacked and installed with `bin/nixora --install-user`,
+# and signed and published for the updater with scripts/sign-release.
 if(CPACK_GENERATOR STREQUAL "TGZ")
     set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
     set(CPACK_PACKAGING_INSTALL_PREFIX "")
