@@ -48,7 +48,8 @@ TEST(VipsModuleTest, RefusesWhatIsNotTheModule)
         EXPECT_EQ(VipsModule::load(path), nullptr) << qPrintable(path);
         const QString log = QString::fromStdString(testing::internal::GetCapturedStdout());
         EXPECT_EQ(log.count(QLatin1Char('\n')), 1) << qPrintable(log);
-        EXPECT_TRUE(log.contains(QStringLiteral("error VipsModule")) && log.contains(QStringLiteral("Cannot load the image module ") + path + QStringLiteral(": ")))
+        EXPECT_TRUE(log.contains(QStringLiteral("error VipsModule"))
+                    && log.contains(QStringLiteral("Cannot load the image module ") + path + QStringLiteral(": ")))
             << qPrintable(log);
     }
 }
