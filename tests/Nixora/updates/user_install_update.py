@@ -43,7 +43,7 @@ def tree(root):
 
 def pack(prefix, archive):
     with tarfile.open(archive, "w:gz") as tar:
-        for name in ("bin", "share"):
+        for name in ("bin", "lib", "share"):
             tar.add(prefix / name, arcname=name)
 
 
@@ -82,6 +82,14 @@ def main():
             tar.extractall(release)
         check((release / "bin/nixora").is_file() and (release / "share/nixora/Info.plist").is_file(),
               "the archive holds bin/nixora and the version file at its top")
+        check((release / "lib/nixora/libnixora-vips.so").is_file(), "the archive holds the libvips module")
+        png = work / "text.png"
+        shutil.copyfile(SOURCE / "tests/data/images/gps-text.png", png)
+
+        def reads_png_text(program):
+            # The PNG's text chunks are read through the libvips module.
+            shown = run([program, "-p", png], env)
+            return shown.returncode == 0 and "Taken at home" in shown.stdout and "image module" not in shown.stderr
         version = run([release / "bin/nixora", "--version"], env).stdout.split()[-1]
 
         before = tree(home)
@@ -106,6 +114,7 @@ def main():
                   "the installed desktop entry is valid")
         started = run([home / ".local/bin/nixora", "--version"], env)
         check(started.stdout.strip() == f"Nixora {version}", "the installed program runs")
+        check(reads_png_text(home / ".local/bin/nixora-cli"), "the installed nixora-cli finds its libvips module")
 
         # The next release and its signed feed.
         newer = bumped(version)
@@ -153,6 +162,7 @@ def main():
         check((base / "versions" / version / "bin/nixora").is_file(), "the previous version is kept")
         restarted = run([home / ".local/bin/nixora", "--version"], env)
         check(restarted.stdout.strip() == f"Nixora {newer}", "the new version starts")
+        check(reads_png_text(home / ".local/bin/nixora-cli"), "the new version finds its libvips module")
         again = run([home / ".local/bin/nixora", "--update"], env)
         check(again.returncode == 0 and "latest" in again.stdout, "the new version is up to date")
         server.shutdown()
