@@ -21,6 +21,7 @@ struct VipsApi
     static constexpr int kVersion = 1;
     static constexpr const char* kEntryPoint = "nixora_vips_api";
 
+    // These two stay first in every version: they are read before the rest is trusted.
     const char* stamp; // stampFor(NIXORA_VERSION, kVersion)
     std::size_t size; // sizeof(VipsApi)
 
