@@ -24,9 +24,9 @@ const HeifLibrary* open()
     static HeifLibrary library;
     bool complete = true;
 #define NIXORA_HEIF_RESOLVE(name)                                                                                      \
-    library.name = reinterpret_cast<decltype(&::name)>(::dlsym(handle, #name));                                      \
+    library.name = reinterpret_cast<decltype(&::name)>(::dlsym(handle, #name));                                        \
     if (!library.name) {                                                                                               \
-        logger.error(QStringLiteral("%1 lacks %2").arg(QString::fromLatin1(kLibraryName), QStringLiteral(#name)));    \
+        logger.error(QStringLiteral("%1 lacks %2").arg(QString::fromLatin1(kLibraryName), QStringLiteral(#name)));     \
         complete = false;                                                                                              \
     }
     NIXORA_HEIF_FUNCTIONS(NIXORA_HEIF_RESOLVE)

@@ -5,7 +5,7 @@
 // Private to core/platform: libheif, opened on first use. Loading it starts
 // its decoders (about a quarter of the programs' start-up), and only HEIF
 // files need it. Thread-safe.
-#define NIXORA_HEIF_FUNCTIONS(X)                                                                                        \
+#define NIXORA_HEIF_FUNCTIONS(X)                                                                                       \
     X(heif_context_alloc)                                                                                              \
     X(heif_context_free)                                                                                               \
     X(heif_context_read_from_memory_without_copy)                                                                      \
