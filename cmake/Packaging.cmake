@@ -98,8 +98,9 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://nixora.app)
 # The scan covers every ELF file of the package: the programs and the libvips
 # module in lib/nixora, which alone brings libvips and glib.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Qt loads these as plugins, so the library scan cannot see them.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, shared-mime-info")
+# Qt loads these as plugins, and libheif is opened on first use: the
+# library scan cannot see them.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, shared-mime-info, libheif1 (>= 1.15)")
 # Qt's own catalogues translate the standard buttons and file dialogs.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "python3-nautilus")

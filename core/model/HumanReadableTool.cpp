@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <system_error>
+#include <vector>
 
 namespace {
 
@@ -60,21 +61,33 @@ std::optional<HumanReadableTool::TagTable> parseTable(const QByteArray& bytes)
 }
 
 // Whole user-perceived characters, so that a letter with combining marks
-// counts once.
-QStringList graphemes(const QString& text)
+// counts once; views into `text`.
+std::vector<QStringView> graphemes(const QString& text)
 {
-    QStringList out;
+    std::vector<QStringView> out;
+    out.reserve(static_cast<size_t>(text.size()));
+    // ASCII without CR LF, nearly every tag name: one character each.
+    bool plain = true;
+    for (qsizetype i = 0; i < text.size() && plain; ++i) {
+        const char16_t c = text[i].unicode();
+        plain = c < 0x80 && !(c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n');
+    }
+    if (plain) {
+        for (qsizetype i = 0; i < text.size(); ++i)
+            out.push_back(QStringView(text).mid(i, 1));
+        return out;
+    }
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
     qsizetype start = 0;
     for (qsizetype next = finder.toNextBoundary(); next != -1; next = finder.toNextBoundary()) {
         if (next > start)
-            out << text.mid(start, next - start);
+            out.push_back(QStringView(text).mid(start, next - start));
         start = next;
     }
     return out;
 }
 
-char32_t firstCodePoint(const QString& character)
+char32_t firstCodePoint(QStringView character)
 {
     if (character.isEmpty())
         return 0;
@@ -83,17 +96,17 @@ char32_t firstCodePoint(const QString& character)
     return character[0].unicode();
 }
 
-bool isLower(const QString& character)
+bool isLower(QStringView character)
 {
     return QChar::isLower(firstCodePoint(character));
 }
 
-bool isUpper(const QString& character)
+bool isUpper(QStringView character)
 {
     return QChar::isUpper(firstCodePoint(character));
 }
 
-bool isNumeric(const QString& character)
+bool isNumeric(QStringView character)
 {
     return QChar::isNumber(firstCodePoint(character));
 }
@@ -235,10 +248,10 @@ QString HumanReadableTool::displayValue(const MetaProperty& node) const
 {
     const QString description = node.valueDescription();
     if (node.name() == QLatin1String("GPSLatitude") || node.name() == QLatin1String("GPSLongitude")) {
-        const QStringList characters = graphemes(description);
-        if (!characters.isEmpty() && !isNumeric(characters.last())) {
-            const QString& reference = characters.last();
-            return formatGPS(description.left(description.size() - reference.size()), reference);
+        const std::vector<QStringView> characters = graphemes(description);
+        if (!characters.empty() && !isNumeric(characters.back())) {
+            const QStringView reference = characters.back();
+            return formatGPS(description.left(description.size() - reference.size()), reference.toString());
         }
         return formatGPS(description, QString());
     }
@@ -300,24 +313,25 @@ QString HumanReadableTool::formatGPS(const QString& coordinate, const QString& r
 
 QString HumanReadableTool::readableName(const QString& name)
 {
-    const QStringList characters = graphemes(name);
-    const qsizetype n = characters.size();
+    const std::vector<QStringView> characters = graphemes(name);
+    const size_t n = characters.size();
     if (n < 3)
         return name;
     QString answer;
-    if (characters.first() != QLatin1String("{"))
-        answer += characters.first();
-    for (qsizetype i = 1; i < n - 1; ++i) {
-        const QString& p = characters[i - 1];
-        const QString& c = characters[i];
-        const QString& x = characters[i + 1];
+    answer.reserve(name.size() + name.size() / 2);
+    if (characters.front() != QLatin1String("{"))
+        answer += characters.front();
+    for (size_t i = 1; i < n - 1; ++i) {
+        const QStringView p = characters[i - 1];
+        const QStringView c = characters[i];
+        const QStringView x = characters[i + 1];
         const bool blank = (isLower(p) && isUpper(c) && (isLower(x) || isUpper(x)))
             || (isUpper(p) && isUpper(c) && isLower(x)) || (isNumeric(p) != isNumeric(c));
         if (blank)
             answer += QLatin1Char(' ');
         answer += c;
     }
-    if (characters.last() != QLatin1String("}"))
-        answer += characters.last();
+    if (characters.back() != QLatin1String("}"))
+        answer += characters.back();
     return answer;
 }

@@ -169,20 +169,22 @@ bool MetaDictProperty::removeMatching(const QString& namePattern, const std::opt
 {
     const WildcardMatcher matcher((namespacePattern ? *namespacePattern : QStringLiteral("*")) + QLatin1Char(':')
                                   + namePattern);
-    std::vector<bool> matched(m_children.size(), false);
-    for (size_t i = 0; i < m_children.size(); ++i) {
-        const MetaProperty& child = *m_children[i];
-        matched[i] = matcher.matchesJoined(child.nameSpace(), child.name());
-    }
-    return removeFlagged(matched);
+    return removeInTurn(
+        {[&](const MetaProperty& child) { return matcher.matchesJoined(child.nameSpace(), child.name()); }});
 }
 
-bool MetaDictProperty::removeFlagged(const std::vector<bool>& flagged)
+bool MetaDictProperty::removeInTurn(const std::vector<ChildTest>& tests)
 {
+    std::vector<bool> gone(m_children.size(), false);
     QStringList paths;
-    for (size_t i = 0; i < m_children.size(); ++i) {
-        if (flagged[i])
-            paths.append(m_children[i]->nameSpace() + QLatin1Char(':') + m_children[i]->name());
+    for (const ChildTest& test : tests) {
+        for (size_t i = 0; i < m_children.size(); ++i) {
+            const MetaProperty& child = *m_children[i];
+            if (gone[i] || !test(child))
+                continue;
+            paths.append(child.nameSpace() + QLatin1Char(':') + child.name());
+            gone[i] = !protectedNames().contains(child.name(), Qt::CaseInsensitive);
+        }
     }
     if (paths.isEmpty())
         return false;
@@ -190,9 +192,7 @@ bool MetaDictProperty::removeFlagged(const std::vector<bool>& flagged)
     // Whether a child matched depends only on its namespace and name, so
     // every child sharing a matched path is itself marked.
     size_t index = 0;
-    std::erase_if(m_children, [&](const MetaPropertyPtr& child) {
-        return flagged[index++] && !protectedNames().contains(child->name(), Qt::CaseInsensitive);
-    });
+    std::erase_if(m_children, [&](const MetaPropertyPtr&) { return gone[index++]; });
 
     auto container = value().container();
     if (!container)
@@ -205,20 +205,29 @@ bool MetaDictProperty::removeFlagged(const std::vector<bool>& flagged)
 bool MetaDictProperty::removeProperties(const CleaningInfo& info)
 {
     if (info.clearAllProperties) {
-        bool any = false;
-        for (const QString& group : metadataGroups())
-            any = removeMatching(QStringLiteral("*"), group) || any;
-        for (const QString& name : identifyingNames())
-            any = removeMatching(name, std::nullopt) || any;
-        // The lists above miss descriptive tags of other namespaces (an
-        // artist or copyright in tiff:, an owner in exifEX:, a creator in
-        // dc:); left alone they would survive a clean that reports "no change".
-        std::vector<bool> rest(m_children.size(), false);
-        for (size_t i = 0; i < m_children.size(); ++i)
-            rest[i] = !pictureLayoutNames().contains(m_children[i]->name(), Qt::CaseInsensitive)
-                && !renderingNamespaces().contains(m_children[i]->nameSpace());
-        any = removeFlagged(rest) || any;
-        return any;
+        // Every group, then every identifying name, then what the lists
+        // miss: descriptive tags of other namespaces (an artist or copyright
+        // in tiff:, an owner in exifEX:, a creator in dc:); left alone they
+        // would survive a clean that reports "no change".
+        static const std::vector<WildcardMatcher> matchers = [] {
+            std::vector<WildcardMatcher> list;
+            for (const QString& group : metadataGroups())
+                list.emplace_back(group + QStringLiteral(":*"));
+            for (const QString& name : identifyingNames())
+                list.emplace_back(QStringLiteral("*:") + name);
+            return list;
+        }();
+        std::vector<ChildTest> tests;
+        tests.reserve(matchers.size() + 1);
+        for (const WildcardMatcher& matcher : matchers)
+            tests.emplace_back([&matcher](const MetaProperty& child) {
+                return matcher.matchesJoined(child.nameSpace(), child.name());
+            });
+        tests.emplace_back([](const MetaProperty& child) {
+            return !pictureLayoutNames().contains(child.name(), Qt::CaseInsensitive)
+                && !renderingNamespaces().contains(child.nameSpace());
+        });
+        return removeInTurn(tests);
     }
 
     bool answer = false;

@@ -3,8 +3,10 @@
 #include "model/CleaningInfo.h"
 #include "model/MetaProperty.h"
 
+#include <functional>
 #include <optional>
 #include <utility>
+#include <vector>
 
 // A node with named children: a dictionary, a metadata container or a
 // structure tag.
@@ -43,9 +45,12 @@ public:
     static const QStringList& renderingNamespaces();
 
 private:
-    // Removes the flagged children (protected names stay in the tree) and
-    // their tags; true when any was flagged and the value is a container.
-    bool removeFlagged(const std::vector<bool>& flagged);
+    using ChildTest = std::function<bool(const MetaProperty&)>;
+    // Each test in turn removes the children it matches among those left by
+    // the tests before it (protected names stay in the tree, and a later test
+    // may match them again); their tags go in one edit of the container.
+    // True when any test matched and the value is a container.
+    bool removeInTurn(const std::vector<ChildTest>& tests);
     MetaPropertyList m_children;
     QStringList m_removedPaths;
 };

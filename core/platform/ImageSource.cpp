@@ -6,6 +6,7 @@
 #include "platform/MpfRewriter.h"
 #include "platform/ResourceLimits.h"
 #include "platform/private/Exiv2Opener.h"
+#include "platform/private/HeifLibrary.h"
 #include "platform/private/ImageMetadataBuilder.h"
 #include "platform/private/ImageMetadataNative.h"
 #include "platform/private/PlatformLibraries.h"
@@ -17,7 +18,6 @@
 
 #include <exiv2/exiv2.hpp>
 #include <lcms2.h>
-#include <libheif/heif.h>
 #include <tiffio.h>
 
 #include <algorithm>
@@ -83,15 +83,16 @@ std::vector<uint64_t> tiffPageOffsets(const QByteArray& bytes)
 
 struct HeifDeleter
 {
-    void operator()(heif_context* context) const { heif_context_free(context); }
-    void operator()(heif_image_handle* handle) const { heif_image_handle_release(handle); }
+    // Only what a loaded library made comes here.
+    void operator()(heif_context* context) const { HeifLibrary::get()->heif_context_free(context); }
+    void operator()(heif_image_handle* handle) const { HeifLibrary::get()->heif_image_handle_release(handle); }
 };
 
-std::string heifMetadata(heif_image_handle* handle, heif_item_id id)
+std::string heifMetadata(const HeifLibrary* heif, heif_image_handle* handle, heif_item_id id)
 {
-    const size_t size = heif_image_handle_get_metadata_size(handle, id);
+    const size_t size = heif->heif_image_handle_get_metadata_size(handle, id);
     std::string data(size, '\0');
-    if (size == 0 || heif_image_handle_get_metadata(handle, id, data.data()).code != heif_error_Ok)
+    if (size == 0 || heif->heif_image_handle_get_metadata(handle, id, data.data()).code != heif_error_Ok)
         return std::string();
     return data;
 }
@@ -166,21 +167,24 @@ void readGifBlocks(const QByteArray& bytes, ImageMetadata::Native& native)
 
 bool readHeif(const QByteArray& bytes, std::vector<Image>& images)
 {
-    std::unique_ptr<heif_context, HeifDeleter> context(heif_context_alloc());
+    const HeifLibrary* heif = HeifLibrary::get();
+    if (!heif)
+        return false;
+    std::unique_ptr<heif_context, HeifDeleter> context(heif->heif_context_alloc());
     if (!context
-        || heif_context_read_from_memory_without_copy(context.get(), bytes.constData(),
-                                                      static_cast<size_t>(bytes.size()), nullptr)
+        || heif->heif_context_read_from_memory_without_copy(context.get(), bytes.constData(),
+                                                            static_cast<size_t>(bytes.size()), nullptr)
                 .code
             != heif_error_Ok)
         return false;
-    const int count = heif_context_get_number_of_top_level_images(context.get());
+    const int count = heif->heif_context_get_number_of_top_level_images(context.get());
     if (count <= 0)
         return false;
     std::vector<heif_item_id> ids(static_cast<size_t>(count));
-    heif_context_get_list_of_top_level_image_IDs(context.get(), ids.data(), count);
+    heif->heif_context_get_list_of_top_level_image_IDs(context.get(), ids.data(), count);
     // The primary image comes first, as image 0.
     heif_item_id primary = 0;
-    if (heif_context_get_primary_image_ID(context.get(), &primary).code == heif_error_Ok) {
+    if (heif->heif_context_get_primary_image_ID(context.get(), &primary).code == heif_error_Ok) {
         auto it = std::find(ids.begin(), ids.end(), primary);
         if (it != ids.end())
             std::rotate(ids.begin(), it, it + 1);
@@ -188,36 +192,36 @@ bool readHeif(const QByteArray& bytes, std::vector<Image>& images)
     for (heif_item_id id : ids) {
         Image image;
         heif_image_handle* raw = nullptr;
-        if (heif_context_get_image_handle(context.get(), id, &raw).code != heif_error_Ok || !raw) {
+        if (heif->heif_context_get_image_handle(context.get(), id, &raw).code != heif_error_Ok || !raw) {
             image.readable = false;
             images.push_back(std::move(image));
             continue;
         }
         std::unique_ptr<heif_image_handle, HeifDeleter> handle(raw);
         ImageMetadata::Native native;
-        const int blocks = heif_image_handle_get_number_of_metadata_blocks(handle.get(), nullptr);
+        const int blocks = heif->heif_image_handle_get_number_of_metadata_blocks(handle.get(), nullptr);
         std::vector<heif_item_id> blockIds(static_cast<size_t>(std::max(blocks, 0)));
         if (blocks > 0)
-            heif_image_handle_get_list_of_metadata_block_IDs(handle.get(), nullptr, blockIds.data(), blocks);
+            heif->heif_image_handle_get_list_of_metadata_block_IDs(handle.get(), nullptr, blockIds.data(), blocks);
         try {
             for (heif_item_id block : blockIds) {
-                const std::string type = heif_image_handle_get_metadata_type(handle.get(), block);
-                const char* contentType = heif_image_handle_get_metadata_content_type(handle.get(), block);
+                const std::string type = heif->heif_image_handle_get_metadata_type(handle.get(), block);
+                const char* contentType = heif->heif_image_handle_get_metadata_content_type(handle.get(), block);
                 if (type == "Exif") {
-                    decodeHeifExif(heifMetadata(handle.get(), block), native.exif);
+                    decodeHeifExif(heifMetadata(heif, handle.get(), block), native.exif);
                 } else if (type == "mime" && contentType && std::string(contentType) == "application/rdf+xml") {
-                    Exiv2::XmpParser::decode(native.xmp, heifMetadata(handle.get(), block));
+                    Exiv2::XmpParser::decode(native.xmp, heifMetadata(heif, handle.get(), block));
                 }
             }
         } catch (const std::exception&) {
             image.readable = false;
         }
-        image.properties.insert(QStringLiteral("PixelWidth"), heif_image_handle_get_width(handle.get()));
-        image.properties.insert(QStringLiteral("PixelHeight"), heif_image_handle_get_height(handle.get()));
-        const size_t profileSize = heif_image_handle_get_raw_color_profile_size(handle.get());
+        image.properties.insert(QStringLiteral("PixelWidth"), heif->heif_image_handle_get_width(handle.get()));
+        image.properties.insert(QStringLiteral("PixelHeight"), heif->heif_image_handle_get_height(handle.get()));
+        const size_t profileSize = heif->heif_image_handle_get_raw_color_profile_size(handle.get());
         if (profileSize > 0) {
             std::vector<unsigned char> profile(profileSize);
-            if (heif_image_handle_get_raw_color_profile(handle.get(), profile.data()).code == heif_error_Ok)
+            if (heif->heif_image_handle_get_raw_color_profile(handle.get(), profile.data()).code == heif_error_Ok)
                 addProfile(image.properties, profile.data(), profile.size());
         }
         addExifProperties(image.properties, native.exif);
@@ -346,9 +350,11 @@ std::unique_ptr<ImageSource> ImageSource::openData(const QByteArray& bytes, cons
     const int type = image->imageType();
 
     if (type == Exiv2::ImageType::bmff) {
-        const char* heifMime = heif_get_file_mime_type(reinterpret_cast<const uint8_t*>(impl->bytes.constData()),
-                                                       static_cast<int>(
-                                                           std::min<qsizetype>(impl->bytes.size(), 1 << 20)));
+        const HeifLibrary* heif = HeifLibrary::get();
+        const char* heifMime = !heif
+            ? nullptr
+            : heif->heif_get_file_mime_type(reinterpret_cast<const uint8_t*>(impl->bytes.constData()),
+                                            static_cast<int>(std::min<qsizetype>(impl->bytes.size(), 1 << 20)));
         if (heifMime && *heifMime)
             impl->mimeType = QString::fromLatin1(heifMime);
         if (readHeif(impl->bytes, impl->images))
