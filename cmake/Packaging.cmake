@@ -1,8 +1,9 @@
 # Desktop integration, the man page and the Debian package. `cmake --install`
 # lays out the programs, the libvips module, tag tables and version file
-# (declared where they are built) and everything below; `cpack` turns the same layout into a .deb and
-# into the relocatable release archive (TGZ) that `nixora --install-user`
-# installs for one user and the updater takes from release to release.
+# (declared where they are built) and everything below; `cpack` turns the
+# same layout into a .deb and into the relocatable release archive (TGZ)
+# that `nixora --install-user` installs for one user and the updater takes
+# from release to release.
 
 set(NIXORA_DESKTOP_DIR ${CMAKE_SOURCE_DIR}/Nixora/resources/desktop)
 set(NIXORA_APP_ID app.nixora.Nixora)

@@ -217,16 +217,18 @@ bool MetaDictProperty::removeProperties(const CleaningInfo& info)
                 list.emplace_back(QStringLiteral("*:") + name);
             return list;
         }();
-        std::vector<ChildTest> tests;
-        tests.reserve(matchers.size() + 1);
-        for (const WildcardMatcher& matcher : matchers)
-            tests.emplace_back([&matcher](const MetaProperty& child) {
-                return matcher.matchesJoined(child.nameSpace(), child.name());
+        static const std::vector<ChildTest> tests = [] {
+            std::vector<ChildTest> list;
+            for (const WildcardMatcher& matcher : matchers)
+                list.emplace_back([&matcher](const MetaProperty& child) {
+                    return matcher.matchesJoined(child.nameSpace(), child.name());
+                });
+            list.emplace_back([](const MetaProperty& child) {
+                return !pictureLayoutNames().contains(child.name(), Qt::CaseInsensitive)
+                    && !renderingNamespaces().contains(child.nameSpace());
             });
-        tests.emplace_back([](const MetaProperty& child) {
-            return !pictureLayoutNames().contains(child.name(), Qt::CaseInsensitive)
-                && !renderingNamespaces().contains(child.nameSpace());
-        });
+            return list;
+        }();
         return removeInTurn(tests);
     }
 

@@ -1,8 +1,7 @@
 #include "platform/private/HeifLibrary.h"
 
 #include "diagnostics/Logger.h"
-
-#include <dlfcn.h>
+#include "platform/private/SharedLibrary.h"
 
 namespace {
 
@@ -14,19 +13,19 @@ const HeifLibrary* open()
 {
     static const Logger logger(QStringLiteral("HeifLibrary"));
     // Never closed: its decoders live as long as the process.
-    void* handle = ::dlopen(kLibraryName, RTLD_NOW | RTLD_LOCAL);
+    const QString file = QString::fromLatin1(kLibraryName);
+    QString reason;
+    void* handle = SharedLibrary::open(file, &reason);
     if (!handle) {
-        const char* reason = ::dlerror();
-        logger.error(QStringLiteral("Cannot open %1: %2")
-                         .arg(QString::fromLatin1(kLibraryName), QString::fromLocal8Bit(reason ? reason : "")));
+        logger.error(QStringLiteral("Cannot open %1: %2").arg(file, reason));
         return nullptr;
     }
     static HeifLibrary library;
     bool complete = true;
 #define NIXORA_HEIF_RESOLVE(name)                                                                                      \
-    library.name = reinterpret_cast<decltype(&::name)>(::dlsym(handle, #name));                                        \
+    library.name = reinterpret_cast<decltype(&::name)>(SharedLibrary::symbol(handle, #name, file, nullptr));           \
     if (!library.name) {                                                                                               \
-        logger.error(QStringLiteral("%1 lacks %2").arg(QString::fromLatin1(kLibraryName), QStringLiteral(#name)));     \
+        logger.error(QStringLiteral("%1 lacks %2").arg(file, QStringLiteral(#name)));                                  \
         complete = false;                                                                                              \
     }
     NIXORA_HEIF_FUNCTIONS(NIXORA_HEIF_RESOLVE)

@@ -3,7 +3,7 @@
 #include <libheif/heif.h>
 
 // Private to core/platform: libheif, opened on first use. Loading it starts
-// its decoders (about a quarter of the programs' start-up), and only HEIF
+// its decoders (about a fifth of the programs' start-up), and only HEIF
 // files need it. Thread-safe.
 #define NIXORA_HEIF_FUNCTIONS(X)                                                                                       \
     X(heif_context_alloc)                                                                                              \

@@ -1,10 +1,10 @@
 #include "platform/private/VipsModule.h"
 #include "platform/private/PlatformLibraries.h"
+#include "platform/private/SharedLibrary.h"
 
 #include "diagnostics/Logger.h"
 #include "platform/VersionInfo.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 #include <cstring>
@@ -22,15 +22,6 @@ const VipsApi* refuse(const QString& path, const QString& reason)
 {
     logger().error(QStringLiteral("Cannot load the image module ") + path + QStringLiteral(": ") + reason);
     return nullptr;
-}
-
-// dlerror()'s text, without the path it often starts with.
-QString loaderError(const QString& path)
-{
-    const char* text = ::dlerror();
-    const QString error = text ? QString::fromLocal8Bit(text) : QStringLiteral("unknown error");
-    const QString prefix = path + QStringLiteral(": ");
-    return error.startsWith(prefix) ? error.mid(prefix.size()) : error;
 }
 
 } // namespace
@@ -59,12 +50,12 @@ const VipsApi* VipsModule::load(const QString& path)
 {
     initialisePlatformLibraries();
     // Never unloaded: threads still at work in libvips (a late thumbnail) use it.
-    void* handle = ::dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
+    QString reason;
+    void* handle = SharedLibrary::open(path, &reason);
     if (!handle)
-        return refuse(path, loaderError(path));
-    auto entry = reinterpret_cast<VipsApiEntry>(::dlsym(handle, VipsApi::kEntryPoint));
+        return refuse(path, reason);
+    auto entry = reinterpret_cast<VipsApiEntry>(SharedLibrary::symbol(handle, VipsApi::kEntryPoint, path, &reason));
     if (!entry) {
-        const QString reason = loaderError(path);
         ::dlclose(handle);
         return refuse(path, reason);
     }
