@@ -56,9 +56,18 @@ bool isLetter(char c)
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
+// Can this byte carry on a control word that ends right before it?
+bool extendsWord(char c)
+{
+    return isLetter(c) || (c >= '0' && c <= '9') || c == '-';
+}
+
 // Every property group and revision id control word, with its span; false
 // when the braces do not balance or binary data runs past the end.
-bool walk(const QByteArray& rtf, std::vector<Span>& spans, QList<QPair<QString, QString>>* fields)
+// `openWordEnds` gets, in order, where each control word without a closing
+// blank ends.
+bool walk(const QByteArray& rtf, std::vector<Span>& spans, QList<QPair<QString, QString>>* fields,
+          std::vector<qsizetype>* openWordEnds = nullptr)
 {
     std::vector<Group> stack;
     const qsizetype n = rtf.size();
@@ -121,6 +130,8 @@ bool walk(const QByteArray& rtf, std::vector<Span>& spans, QList<QPair<QString, 
             const bool followsWord = start == lastWordEnd && !lastWordBlank;
             lastWordEnd = i;
             lastWordBlank = blank;
+            if (!blank && openWordEnds)
+                openWordEnds->push_back(i);
             if (name == "bin") {
                 bool ok = false;
                 const qlonglong length = parameter.toLongLong(&ok);
@@ -186,7 +197,8 @@ std::optional<QByteArray> RtfInfoScrubber::scrub(const QByteArray& rtf,
                                                  QStringList* removedKeys)
 {
     std::vector<Span> spans;
-    if (!walk(rtf, spans, nullptr))
+    std::vector<qsizetype> openWordEnds;
+    if (!walk(rtf, spans, nullptr, &openWordEnds))
         return std::nullopt;
     // Groups are reported when they close: inner spans come before the
     // groups that hold them, so order by start and skip what is inside.
@@ -195,14 +207,25 @@ std::optional<QByteArray> RtfInfoScrubber::scrub(const QByteArray& rtf,
     QByteArray out;
     out.reserve(rtf.size());
     qsizetype at = 0;
+    // Whether `out` ends in a control word that the next kept byte could
+    // lengthen: "\b" + "in5 " after a cut would read as \bin5.
+    bool wordOpen = false;
+    const auto keep = [&](qsizetype end) {
+        if (end == at)
+            return;
+        if (wordOpen && extendsWord(rtf[at]))
+            out += ' ';
+        out += rtf.mid(at, end - at);
+        wordOpen = std::binary_search(openWordEnds.begin(), openWordEnds.end(), end);
+    };
     for (const Span& span : spans) {
         if (span.start < at || !removes(span.key))
             continue;
-        out += rtf.mid(at, span.start - at);
+        keep(span.start);
         at = span.end;
         if (removedKeys && !removedKeys->contains(span.key))
             removedKeys->append(span.key);
     }
-    out += rtf.mid(at);
+    keep(rtf.size());
     return out;
 }
