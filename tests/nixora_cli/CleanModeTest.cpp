@@ -145,29 +145,30 @@ TEST(CleanModeTest, BackupPathCountsPastEverythingThatExists)
 } // namespace
 
 // Starting libvips loads its format modules and their libraries, which a
-// process per file pays each time: a JPEG needs none of it, a PNG with text
-// (read through libvips) does. The dynamic loader's own log tells them apart.
-TEST(CleanModeTest, OnlyFilesThatNeedLibvipsStartIt)
+// process per file pays each time: cleaning and listing JPEG and PNG files
+// need none of it. The dynamic loader's own log says what was loaded.
+TEST(CleanModeTest, JpegAndPngNeverStartLibvips)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const auto modulesLoaded = [&](const QString& sample) {
+    for (const QString& sample :
+         {QStringLiteral("gps-text.png"), QStringLiteral("DSCN0010.jpg"), QStringLiteral("Canon_40D.jpg")}) {
+        SCOPED_TRACE(sample.toStdString());
         const QString path = testsupport::copyData(QStringLiteral("images/") + sample, dir.path());
         qputenv("LD_DEBUG", "files");
-        const testsupport::ProcessResult result = testsupport::runCli({path});
+        const testsupport::ProcessResult listed = testsupport::runCli({QStringLiteral("-p"), path});
+        const testsupport::ProcessResult cleaned = testsupport::runCli({path});
         qunsetenv("LD_DEBUG");
-        EXPECT_EQ(result.exitCode, 0) << qPrintable(sample);
-        return result.err.contains(QStringLiteral("vips-modules"));
-    };
-    if (!modulesLoaded(QStringLiteral("gps-text.png")))
-        GTEST_SKIP() << "this libvips has no format modules to tell by";
-    EXPECT_FALSE(modulesLoaded(QStringLiteral("DSCN0010.jpg")));
-    EXPECT_FALSE(modulesLoaded(QStringLiteral("Canon_40D.jpg")));
+        EXPECT_EQ(cleaned.exitCode, 0);
+        EXPECT_TRUE(listed.err.contains(QStringLiteral("libexiv2")));
+        EXPECT_FALSE(listed.err.contains(QStringLiteral("libvips")));
+        EXPECT_FALSE(cleaned.err.contains(QStringLiteral("libvips")));
+    }
 }
 
 // A program installed without its libvips module still cleans (exiftool is
-// the judge) and shows files; what needed libvips (PNG text read for the
-// listing) is missing, after one line naming the module.
+// the judge) and shows files, PNG text included: none of it asks for the
+// module, so no line names it.
 TEST(CleanModeTest, WorksWithoutTheLibvipsModule)
 {
     QTemporaryDir dir;
@@ -182,13 +183,14 @@ TEST(CleanModeTest, WorksWithoutTheLibvipsModule)
     const QString png = testsupport::copyData(QStringLiteral("images/gps-text.png"), dir.path());
     const testsupport::ProcessResult shown = testsupport::run(cli, {QStringLiteral("-p"), png});
     EXPECT_EQ(shown.exitCode, 0);
-    EXPECT_EQ(shown.err.count(notice), 1) << qPrintable(shown.err);
+    EXPECT_FALSE(shown.err.contains(notice)) << qPrintable(shown.err);
     EXPECT_TRUE(shown.out.contains(QStringLiteral("GPS")));
-    EXPECT_FALSE(shown.out.contains(QStringLiteral("Taken at home")));
+    EXPECT_TRUE(shown.out.contains(QStringLiteral("Taken at home")));
 
     const QString jpeg = testsupport::copyData(QStringLiteral("images/DSCN0010.jpg"), dir.path());
     const testsupport::ProcessResult cleaned = testsupport::run(cli, {jpeg, png});
     EXPECT_EQ(cleaned.exitCode, 0) << qPrintable(cleaned.err);
+    EXPECT_FALSE(cleaned.err.contains(notice));
     for (const QString& path : {jpeg, png}) {
         const testsupport::ExifFields left = testsupport::exiftoolFields(path);
         for (auto field = left.cbegin(); field != left.cend(); ++field)

@@ -1,5 +1,5 @@
 #include "platform/private/PngChunks.h"
-#include "platform/private/VipsModule.h"
+#include "platform/private/PngTextReader.h"
 
 namespace {
 
@@ -116,9 +116,9 @@ PngChunks::PngChunks(const QByteArray& bytes)
 std::vector<std::pair<std::string, std::string>> PngChunks::texts() const
 {
     std::vector<std::pair<std::string, std::string>> texts;
-    // libpng, under libvips, reads only the text before the image data when
-    // it reads a header: the text chunks after it move in front of an empty
-    // image, so that the pixels are neither decoded nor copied.
+    // libpng reads only the text before the image data when it reads a
+    // header: the text chunks after it move in front of an empty image, so
+    // that the pixels are neither decoded nor copied.
     QByteArray header(kSignature, kSignatureSize);
     bool afterImage = false;
     bool anyText = false;
@@ -133,6 +133,5 @@ std::vector<std::pair<std::string, std::string>> PngChunks::texts() const
     static const char kEmptyImageAndEnd[] = "\0\0\0\0IDAT\x35\xaf\x06\x1e\0\0\0\0IEND\xae\x42\x60\x82";
     header.append(kEmptyImageAndEnd, sizeof kEmptyImageAndEnd - 1);
 
-    const VipsApi* vips = VipsModule::api();
-    return vips ? vips->pngTexts(header) : texts;
+    return PngTextReader::read(header);
 }

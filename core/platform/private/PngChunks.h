@@ -51,9 +51,8 @@ public:
     // The bytes after IEND (empty without IEND).
     QByteArrayView trailing() const { return m_trailing; }
 
-    // Keyword and text of every text chunk, decompressed and decoded by
-    // libvips, in file order; empty when libvips cannot read the header or
-    // is not available.
+    // Keyword and text of every text chunk but the XMP packet's, decoded by
+    // libpng, in file order; empty when libpng cannot read the header.
     std::vector<std::pair<std::string, std::string>> texts() const;
 
 private:

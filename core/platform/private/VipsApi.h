@@ -6,9 +6,6 @@
 
 #include <cstddef>
 #include <optional>
-#include <string>
-#include <utility>
-#include <vector>
 
 // Private to core/platform: what the module nixora-vips (the only code that
 // links libvips, loaded when a file first needs it) offers, as one table of
@@ -18,7 +15,7 @@
 struct VipsApi
 {
     // Raise with every change to this table or to what its functions mean.
-    static constexpr int kVersion = 1;
+    static constexpr int kVersion = 2;
     static constexpr const char* kEntryPoint = "nixora_vips_api";
 
     // These two stay first in every version: they are read before the rest is trusted.
@@ -34,9 +31,6 @@ struct VipsApi
     bool (*canReencode)(const QByteArray& bytes);
     std::optional<QByteArray> (*reencode)(const QByteArray& bytes, const QByteArray& exif, const QByteArray& xmp,
                                           bool keepColorProfile, PixelCheck checkPixels, QString* reason);
-
-    // Keyword and text of the text chunks of a PNG header, in file order.
-    std::vector<std::pair<std::string, std::string>> (*pngTexts)(const QByteArray& header);
 
     // The suffixes of every saver, lower case without the dot, each once.
     QStringList (*saverSuffixes)();

@@ -2,7 +2,7 @@
 
 #include <vips/vips8>
 
-#include <cstring>
+#include <string>
 
 namespace {
 
@@ -125,37 +125,6 @@ std::optional<QByteArray> VipsImageCodec::reencode(const QByteArray& bytes, cons
             *reason = QStringLiteral("libvips could not re-encode the image");
         return std::nullopt;
     }
-}
-
-std::vector<std::pair<std::string, std::string>> VipsImageCodec::pngTexts(const QByteArray& header)
-{
-    std::vector<std::pair<std::string, std::string>> texts;
-    VipsImage* image = nullptr;
-    if (vips_pngload_buffer(const_cast<char*>(header.constData()), size_t(header.size()), &image, "access",
-                            VIPS_ACCESS_SEQUENTIAL, nullptr)
-        != 0) {
-        vips_error_clear();
-        return texts;
-    }
-    gchar** fields = vips_image_get_fields(image);
-    for (int i = 0; fields && fields[i]; ++i) {
-        // Fields are named "png-comment-<n>-<keyword>".
-        const char* field = fields[i];
-        if (std::strncmp(field, "png-comment-", 12) != 0)
-            continue;
-        const char* keyword = std::strchr(field + 12, '-');
-        if (!keyword)
-            continue;
-        const char* value = nullptr;
-        if (vips_image_get_string(image, field, &value) != 0) {
-            vips_error_clear();
-            continue;
-        }
-        texts.emplace_back(keyword + 1, value ? value : "");
-    }
-    g_strfreev(fields);
-    g_object_unref(image);
-    return texts;
 }
 
 QStringList VipsImageCodec::saverSuffixes()

@@ -3,8 +3,8 @@
 #include "platform/private/VipsApi.h"
 
 // The libvips work of the platform layer, built into the module nixora-vips
-// only: ImageReencoder, PngChunks::texts, ImageTypes and Thumbnailer reach it
-// through the table VipsModule loads. Library errors end here as false/none.
+// only: ImageReencoder, ImageTypes and Thumbnailer reach it through the
+// table VipsModule loads. Library errors end here as false/none.
 class VipsImageCodec
 {
 public:
@@ -12,7 +12,6 @@ public:
     static bool canReencode(const QByteArray& bytes);
     static std::optional<QByteArray> reencode(const QByteArray& bytes, const QByteArray& exif, const QByteArray& xmp,
                                               bool keepColorProfile, VipsApi::PixelCheck checkPixels, QString* reason);
-    static std::vector<std::pair<std::string, std::string>> pngTexts(const QByteArray& header);
     static QStringList saverSuffixes();
     static std::optional<QByteArray> pngThumbnail(const QString& path, int side);
 };

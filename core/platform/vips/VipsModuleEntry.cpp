@@ -9,7 +9,6 @@ extern "C" __attribute__((visibility("default"))) const VipsApi* nixora_vips_api
                              &VipsImageCodec::initialise,
                              &VipsImageCodec::canReencode,
                              &VipsImageCodec::reencode,
-                             &VipsImageCodec::pngTexts,
                              &VipsImageCodec::saverSuffixes,
                              &VipsImageCodec::pngThumbnail};
     return &api;

@@ -145,6 +145,61 @@ TEST(PngChunks, TextsAreDecodedWhereverTheyStand)
     EXPECT_EQ(PngChunks(cut).texts(), (std::vector<std::pair<std::string, std::string>>{{"Author", "Jane"}}));
 }
 
+// The limits and repairs of the reader that showed these texts before:
+// each row is a header and the texts that come out of it.
+TEST(PngChunks, TextsKeepTheReadersLimits)
+{
+    const auto text = [](const QByteArray& keyword, const QByteArray& value) {
+        return pngChunk("tEXt", keyword + '\0' + value);
+    };
+    const auto ihdr = [](quint32 width, char colorType) {
+        QByteArray data;
+        for (int shift = 24; shift >= 0; shift -= 8)
+            data.append(char((width >> shift) & 0xff));
+        return pngChunk("IHDR", data + QByteArray("\0\0\0\1\x08", 5) + colorType + QByteArray(3, '\0'));
+    };
+    QByteArray badCrc = text("Lost", "x");
+    badCrc[badCrc.size() - 1] = char(badCrc.back() ^ 1);
+    QByteArray badAdler = zlib("kept anyway");
+    badAdler[badAdler.size() - 1] = char(badAdler.back() ^ 1);
+    QByteArray sixty;
+    std::vector<std::pair<std::string, std::string>> firstFifty;
+    for (int i = 0; i < 60; ++i) {
+        sixty += text("K" + QByteArray::number(i), "v");
+        if (i < 50)
+            firstFifty.push_back({"K" + std::to_string(i), "v"});
+    }
+    using Texts = std::vector<std::pair<std::string, std::string>>;
+    struct Row
+    {
+        const char* name;
+        QByteArray bytes;
+        Texts texts;
+    };
+    const Row rows[] = {
+        {"Latin-1 becomes UTF-8, iTXt is UTF-8 already",
+         header() + text("Author", "J\xfcrgen") + pngChunk("iTXt", QByteArray("Title\0\0\0\0\0Caf\xc3\xa9", 15)),
+         {{"Author", "J\xc3\xbcrgen"}, {"Title", "Caf\xc3\xa9"}}},
+        {"the XMP packet is Exiv2's",
+         header() + pngChunk("iTXt", QByteArray("XML:com.adobe.xmp\0\0\0\0\0<x/>", 27)),
+         {}},
+        {"a wrong CRC drops that chunk only",
+         header() + text("A", "1") + badCrc + text("B", "2"),
+         {{"A", "1"}, {"B", "2"}}},
+        {"a wrong zlib checksum loses no text",
+         header() + pngChunk("zTXt", QByteArray("Z\0\0", 3) + badAdler),
+         {{"Z", "kept anyway"}}},
+        {"ten million pixels wide", ihdr(10'000'000, 2) + text("Wide", "yes"), {{"Wide", "yes"}}},
+        {"wider is refused", ihdr(10'000'001, 2) + text("Wide", "no"), {}},
+        {"no such colour type", ihdr(1, 5) + text("Bad", "type"), {}},
+        {"fifty texts at most", header() + sixty, firstFifty},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(PngChunks(kSignature + row.bytes + image() + end()).texts(), row.texts);
+    }
+}
+
 TEST(PngChunks, TextWithoutContentIsEmptyOnceDecompressed)
 {
     // What zlib makes of no data (qCompress makes nothing of it).
