@@ -58,7 +58,9 @@ void readInput(png_structp png, png_bytep out, size_t length)
     png_longjmp(png, 1);
 }
 
-void ignore(png_structp, png_const_charp) {}
+void ignore(png_structp, png_const_charp)
+{
+}
 
 // Reads the header and checks that its rows would decode. No C++ object
 // lives in this frame: libpng's errors leave it by longjmp.
