@@ -66,15 +66,12 @@ bool extendsWord(char c)
 // when the braces do not balance or binary data runs past the end.
 // `openWordEnds` gets, in order, where each control word without a closing
 // blank ends.
-bool walk(const QByteArray& rtf, std::vector<Span>& spans, QList<QPair<QString, QString>>* fields,
-          std::vector<qsizetype>* openWordEnds = nullptr)
+bool walk(const QByteArray& rtf, std::vector<Span>& spans, std::vector<qsizetype>& openWordEnds,
+          QList<QPair<QString, QString>>* fields)
 {
     std::vector<Group> stack;
     const qsizetype n = rtf.size();
     qsizetype i = 0;
-    // Where the last control word ended, and whether a blank ended it.
-    qsizetype lastWordEnd = -1;
-    bool lastWordBlank = false;
     while (i < n) {
         const char c = rtf[i];
         if (c == '{') {
@@ -127,11 +124,9 @@ bool walk(const QByteArray& rtf, std::vector<Span>& spans, QList<QPair<QString, 
             const bool blank = i < n && rtf[i] == ' ';
             if (blank)
                 ++i;
-            const bool followsWord = start == lastWordEnd && !lastWordBlank;
-            lastWordEnd = i;
-            lastWordBlank = blank;
-            if (!blank && openWordEnds)
-                openWordEnds->push_back(i);
+            const bool followsWord = !openWordEnds.empty() && openWordEnds.back() == start;
+            if (!blank)
+                openWordEnds.push_back(i);
             if (name == "bin") {
                 bool ok = false;
                 const qlonglong length = parameter.toLongLong(&ok);
@@ -186,8 +181,9 @@ bool RtfInfoScrubber::looksLikeRtf(const QByteArray& bytes)
 std::optional<QList<QPair<QString, QString>>> RtfInfoScrubber::fields(const QByteArray& rtf)
 {
     std::vector<Span> spans;
+    std::vector<qsizetype> openWordEnds;
     QList<QPair<QString, QString>> found;
-    if (!walk(rtf, spans, &found))
+    if (!walk(rtf, spans, openWordEnds, &found))
         return std::nullopt;
     return found;
 }
@@ -198,7 +194,7 @@ std::optional<QByteArray> RtfInfoScrubber::scrub(const QByteArray& rtf,
 {
     std::vector<Span> spans;
     std::vector<qsizetype> openWordEnds;
-    if (!walk(rtf, spans, nullptr, &openWordEnds))
+    if (!walk(rtf, spans, openWordEnds, nullptr))
         return std::nullopt;
     // Groups are reported when they close: inner spans come before the
     // groups that hold them, so order by start and skip what is inside.

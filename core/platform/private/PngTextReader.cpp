@@ -1,5 +1,7 @@
 #include "platform/private/PngTextReader.h"
 
+#include <QString>
+
 #include <png.h>
 
 #include <algorithm>
@@ -22,19 +24,8 @@ constexpr png_uint_32 kSideLimit = 10'000'000;
 std::string utf8Text(const png_text& text)
 {
     const char* value = text.text ? text.text : "";
-    if (text.compression != PNG_TEXT_COMPRESSION_NONE && text.compression != PNG_TEXT_COMPRESSION_zTXt)
-        return value;
-    std::string out;
-    for (const char* p = value; *p; ++p) {
-        const auto c = static_cast<unsigned char>(*p);
-        if (c < 0x80) {
-            out += char(c);
-        } else {
-            out += char(0xC0 | (c >> 6));
-            out += char(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
+    const bool latin1 = text.compression == PNG_TEXT_COMPRESSION_NONE || text.compression == PNG_TEXT_COMPRESSION_zTXt;
+    return latin1 ? QString::fromLatin1(value).toStdString() : std::string(value);
 }
 
 struct Input
