@@ -6,6 +6,7 @@
 #include "engine/InputAccess.h"
 #include "handlers/MetaFileFactory.h"
 #include "handlers/MetaFilePDF.h"
+#include "model/HumanReadableTool.h"
 #include "model/MetaFile.h"
 
 bool PrintMode::printFile(const QString& path, bool json)
@@ -34,9 +35,10 @@ bool PrintMode::printFile(const QString& path, bool json)
 void PrintMode::printProperties(const MetaPropertyList& properties)
 {
     QStringList lines;
-    const auto appendTree = [&lines](const MetaProperty& property) {
+    const MetaProperty::Texts texts = HumanReadableTool::shared().texts();
+    const auto appendTree = [&lines, &texts](const MetaProperty& property) {
         QStringList tree;
-        property.printTree(tree, 0);
+        property.printTree(tree, 0, texts);
         // Names and values come from the file: a PDF Info key "#0A" or a
         // multi-line comment must not break the tree into lines of its own.
         for (const QString& line : tree)

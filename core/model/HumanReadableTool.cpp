@@ -1,7 +1,6 @@
 #include "model/HumanReadableTool.h"
 
 #include "diagnostics/Logger.h"
-#include "model/MetaProperty.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -258,6 +257,12 @@ QString HumanReadableTool::displayValue(const MetaProperty& node) const
     if (node.type() == MetaPropertyType::Dict || node.type() == MetaPropertyType::Array)
         return description;
     return valueName(node.name(), description, node.nameSpace());
+}
+
+MetaProperty::Texts HumanReadableTool::texts() const
+{
+    return {[this](const MetaProperty& node) { return displayName(node); },
+            [this](const MetaProperty& node) { return displayValue(node); }};
 }
 
 QString HumanReadableTool::valueName(const QString& tagName, const QString& value, const QString& nameSpace) const

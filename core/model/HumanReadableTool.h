@@ -1,12 +1,12 @@
 #pragma once
 
+#include "model/MetaProperty.h"
+
 #include <QHash>
 #include <QJsonObject>
 #include <QString>
 
 #include <optional>
-
-class MetaProperty;
 
 // Display names and display values of property nodes, from the tag tables
 // (JSON files of the "Tags" resource folder). The shared instance loads the
@@ -33,6 +33,8 @@ public:
 
     QString displayName(const MetaProperty& node) const;
     QString displayValue(const MetaProperty& node) const;
+    // Both, for the tree dump.
+    MetaProperty::Texts texts() const;
     // The entry of `tagName` in the table of `nameSpace`, else in "EXIF".
     std::optional<TagEntry> tagEntry(const QString& tagName, const QString& nameSpace) const;
     // The meaning of a coded value, or the value itself.

@@ -1,7 +1,5 @@
 #include "model/MetaArrayProperty.h"
 
-#include "model/HumanReadableTool.h"
-
 MetaArrayProperty::MetaArrayProperty(const QString& name, PropertyValue value, QVariant key, MetaProperty* parent,
                                      bool nameUnavailable)
     : MetaProperty(name, std::move(value), std::move(key), parent, nameUnavailable)
@@ -41,12 +39,12 @@ const MetaPropertyList& MetaArrayProperty::children() const
     return m_children;
 }
 
-void MetaArrayProperty::printTree(QStringList& lines, int indent) const
+void MetaArrayProperty::printTree(QStringList& lines, int indent, const Texts& texts) const
 {
     const QString blanks(qMax(indent, 0), QLatin1Char(' '));
-    const QString name = nameUnavailable() ? QString() : HumanReadableTool::shared().displayName(*this);
+    const QString name = nameUnavailable() ? QString() : texts.name(*this);
     lines.append(blanks + name + QStringLiteral(": ["));
     for (const MetaPropertyPtr& child : m_children)
-        child->printTree(lines, indent + 2);
+        child->printTree(lines, indent + 2, texts);
     lines.append(blanks + QStringLiteral("]"));
 }

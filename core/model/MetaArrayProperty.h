@@ -11,7 +11,7 @@ public:
 
     int childCount() const override;
     QString valueDescription() const override;
-    void printTree(QStringList& lines, int indent) const override;
+    void printTree(QStringList& lines, int indent, const Texts& texts) const override;
     const MetaPropertyList& children() const override;
 
 private:

@@ -1,6 +1,5 @@
 #include "model/MetaDictProperty.h"
 
-#include "model/HumanReadableTool.h"
 #include "platform/WildcardMatcher.h"
 
 #include <vector>
@@ -247,12 +246,12 @@ bool MetaDictProperty::removeProperties(const CleaningInfo& info)
     return answer;
 }
 
-void MetaDictProperty::printTree(QStringList& lines, int indent) const
+void MetaDictProperty::printTree(QStringList& lines, int indent, const Texts& texts) const
 {
     const QString blanks(qMax(indent, 0), QLatin1Char(' '));
-    const QString name = nameUnavailable() ? QString() : HumanReadableTool::shared().displayName(*this);
+    const QString name = nameUnavailable() ? QString() : texts.name(*this);
     lines.append(blanks + name + QStringLiteral(": {"));
     for (const MetaPropertyPtr& child : m_children)
-        child->printTree(lines, indent + 2);
+        child->printTree(lines, indent + 2, texts);
     lines.append(blanks + QStringLiteral("}"));
 }

@@ -1,6 +1,5 @@
 #include "model/MetaProperty.h"
 
-#include "model/HumanReadableTool.h"
 #include "model/MetaArrayProperty.h"
 #include "model/MetaDictProperty.h"
 
@@ -140,13 +139,12 @@ QString describePlainValue(const QVariant& value)
     }
 }
 
-void MetaProperty::printTree(QStringList& lines, int indent) const
+void MetaProperty::printTree(QStringList& lines, int indent, const Texts& texts) const
 {
-    const HumanReadableTool& tool = HumanReadableTool::shared();
     QString line(qMax(indent, 0), QLatin1Char(' '));
     if (!m_nameUnavailable)
-        line += tool.displayName(*this) + QStringLiteral(": ");
+        line += texts.name(*this) + QStringLiteral(": ");
     if (!m_value.isNull())
-        line += tool.displayValue(*this);
+        line += texts.value(*this);
     lines.append(line);
 }

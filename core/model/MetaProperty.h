@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -38,12 +39,20 @@ public:
     MetaProperty* parent() const { return m_parent; }
     bool isMutable() const { return m_mutable; }
 
+    // How the dump names a node and shows its value. The tree knows no tag
+    // tables: the caller passes them in (HumanReadableTool::texts).
+    struct Texts
+    {
+        std::function<QString(const MetaProperty&)> name;
+        std::function<QString(const MetaProperty&)> value;
+    };
+
     virtual int childCount() const;
     virtual QString valueDescription() const;
     // Appends the indented dump of this node and its children to `lines`,
     // one entry a line, as read from the file: whoever shows the lines
     // escapes their control characters.
-    virtual void printTree(QStringList& lines, int indent) const;
+    virtual void printTree(QStringList& lines, int indent, const Texts& texts) const;
 
     // Empty for leaves; the container classes answer their children.
     virtual const MetaPropertyList& children() const;

@@ -1,3 +1,4 @@
+#include "model/HumanReadableTool.h"
 #include "model/MetaArrayProperty.h"
 #include "model/MetaDictProperty.h"
 #include "model/MetaProperty.h"
@@ -13,7 +14,7 @@ namespace {
 QString dump(const MetaProperty& node, int indent = 0)
 {
     QStringList lines;
-    node.printTree(lines, indent);
+    node.printTree(lines, indent, HumanReadableTool::shared().texts());
     return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }
 
