@@ -14,23 +14,6 @@ bool startsWith(const std::string& text, const std::string& prefix)
     return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
 }
 
-// A key ending in ".*" names a whole group ("Exif.Nikon3.*").
-bool keyMatches(const std::string& candidate, const std::string& key)
-{
-    if (key.size() > 2 && key.compare(key.size() - 2, 2, ".*") == 0)
-        return startsWith(candidate, key.substr(0, key.size() - 1));
-    return candidate == key;
-}
-
-// Xmp keys also cover the items and fields below them ("Xmp.dc.creator[1]",
-// "Xmp.exif.Flash/exif:Fired").
-bool xmpKeyMatches(const std::string& candidate, const std::string& key)
-{
-    if (keyMatches(candidate, key))
-        return true;
-    return startsWith(candidate, key) && (candidate[key.size()] == '[' || candidate[key.size()] == '/');
-}
-
 std::shared_ptr<ImageMetadataTag> deepCopy(const ImageMetadataTag& tag)
 {
     auto copy = std::make_shared<ImageMetadataTag>(tag);
@@ -45,36 +28,6 @@ std::shared_ptr<ImageMetadataTag> deepCopy(const ImageMetadataTag& tag)
     return copy;
 }
 
-} // namespace
-
-void ImageMetadata::Native::removeKey(const std::string& key)
-{
-    if (key.empty())
-        return;
-    if (key == nativekeys::comment) {
-        comment.clear();
-        return;
-    }
-    const auto named = [&](const auto& datum) { return keyMatches(datum.key(), key); };
-    if (startsWith(key, "Exif.")) {
-        NativeEdits::eraseIf(exif, named);
-        return;
-    }
-    if (startsWith(key, "Iptc.")) {
-        NativeEdits::eraseIf(iptc, named);
-        return;
-    }
-    if (startsWith(key, "Xmp.")) {
-        NativeEdits::eraseIf(xmp, [&](const Exiv2::Xmpdatum& datum) { return xmpKeyMatches(datum.key(), key); });
-        return;
-    }
-    pseudo.erase(std::remove_if(pseudo.begin(), pseudo.end(),
-                                [&](const ImageMetadataPseudoEntry& entry) { return keyMatches(entry.key, key); }),
-                 pseudo.end());
-}
-
-namespace {
-
 // Keys to remove, prepared so that each entry is looked up at once instead of
 // compared with every key.
 class KeySet
@@ -88,7 +41,8 @@ public:
     }
     bool empty() const { return m_literal.empty(); }
 
-    // keyMatches against any key.
+    // Whether `candidate` is one of the keys, or in the group of a key
+    // ending in ".*" ("Exif.Nikon3.*").
     bool matches(const std::string& candidate) const
     {
         if (m_literal.count(candidate) != 0)
@@ -96,7 +50,8 @@ public:
         return std::any_of(m_groups.begin(), m_groups.end(),
                            [&](const std::string& group) { return startsWith(candidate, group); });
     }
-    // xmpKeyMatches against any key: also every item or field below a key.
+    // Xmp keys also cover the items and fields below them
+    // ("Xmp.dc.creator[1]", "Xmp.exif.Flash/exif:Fired").
     bool matchesXmp(const std::string& candidate) const
     {
         if (matches(candidate))

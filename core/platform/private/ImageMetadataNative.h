@@ -43,11 +43,10 @@ struct ImageMetadata::Native
     std::string comment;
     std::vector<ImageMetadataPseudoEntry> pseudo;
 
-    // Removes every native entry named `key` (all repeats of an IPTC dataset,
-    // all entries of an XMP array or structure below an Xmp key, the comment
-    // or a pseudo entry). Unknown keys are ignored.
-    void removeKey(const std::string& key);
-    // The same for several keys, each entry looked at once.
+    // Removes every native entry named by one of `keys` (all repeats of an
+    // IPTC dataset, all entries of an XMP array or structure below an Xmp
+    // key, the comment or a pseudo entry), each entry looked at once.
+    // Unknown keys are ignored.
     void removeKeys(const std::vector<std::string>& keys);
 
     bool hasPseudo(const std::string& key) const;
