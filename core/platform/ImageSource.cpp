@@ -431,13 +431,6 @@ std::optional<QString> ImageSource::typeIdentifier() const
     return d->mimeType;
 }
 
-std::optional<QVariantMap> ImageSource::properties() const
-{
-    QVariantMap properties;
-    properties.insert(QStringLiteral("FileSize"), static_cast<qlonglong>(d->bytes.size()));
-    return properties;
-}
-
 ImageMetadataRef ImageSource::metadataAtIndex(int index) const
 {
     if (index < 0 || index >= count())

@@ -23,8 +23,6 @@ public:
     int count() const;
     // A MIME-style type identifier ("image/jpeg", "image/heif", …); none when unknown.
     std::optional<QString> typeIdentifier() const;
-    // File-level properties ("FileSize", …); none when not available.
-    std::optional<QVariantMap> properties() const;
     // Metadata container of image `index`; none when it cannot be read.
     ImageMetadataRef metadataAtIndex(int index) const;
     std::optional<QVariantMap> propertiesAtIndex(int index) const;

@@ -233,7 +233,6 @@ void FuzzEntryPoints::imageClearAll(const uint8_t* data, size_t size)
     if (!source)
         return;
     (void)source->typeIdentifier();
-    (void)source->properties();
     std::shared_ptr<const ImageMetadata> first;
     for (int i = 0; i < source->count() && i < 8; ++i) {
         const auto metadata = source->metadataAtIndex(i);

@@ -4,7 +4,6 @@
 #include "platform/private/ImageMetadataNative.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -44,8 +43,6 @@ TEST_P(ImageSourceSamples, ReadsTypeCountAndXmpNamedTags)
     ASSERT_TRUE(source);
     EXPECT_EQ(source->count(), c.count);
     EXPECT_EQ(source->typeIdentifier().value_or(QString()), QLatin1String(c.type));
-    EXPECT_EQ(source->properties().value_or(QVariantMap()).value(QStringLiteral("FileSize")).toLongLong(),
-              QFileInfo(dataPath(QStringLiteral("images/") + QLatin1String(c.file))).size());
     auto metadata = source->metadataAtIndex(0);
     ASSERT_TRUE(metadata);
     for (const auto& [path, value] : c.tags) {
