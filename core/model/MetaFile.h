@@ -32,7 +32,6 @@ public:
     const QDateTime& modfiedDate() const { return m_modfiedDate; }
     qint64 size() const { return m_size; }
     const MetaPropertyList& properties() const { return m_properties; }
-    MetaPropertyList& mutableProperties() { return m_properties; }
     const QString& status() const { return m_status; }
     void setStatus(const QString& status) { m_status = status; }
     MetaFileType type() const { return m_type; }
