@@ -1,6 +1,8 @@
 #include "platform/private/PngChunks.h"
 #include "platform/private/PngTextReader.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr char kSignature[] = "\x89PNG\r\n\x1a\n";
@@ -115,23 +117,19 @@ PngChunks::PngChunks(const QByteArray& bytes)
 
 std::vector<std::pair<std::string, std::string>> PngChunks::texts() const
 {
-    std::vector<std::pair<std::string, std::string>> texts;
+    if (std::none_of(m_chunks.begin(), m_chunks.end(), [](const Chunk& chunk) { return chunk.isText(); }))
+        return {};
     // libpng reads only the text before the image data when it reads a
     // header: the text chunks after it move in front of an empty image, so
     // that the pixels are neither decoded nor copied.
     QByteArray header(kSignature, kSignatureSize);
     bool afterImage = false;
-    bool anyText = false;
     for (const Chunk& chunk : m_chunks) {
         afterImage = afterImage || chunk.type == "IDAT" || chunk.type == "IEND";
         if (!afterImage || chunk.isText())
             header.append(chunk.whole);
-        anyText = anyText || chunk.isText();
     }
-    if (!anyText)
-        return texts;
     static const char kEmptyImageAndEnd[] = "\0\0\0\0IDAT\x35\xaf\x06\x1e\0\0\0\0IEND\xae\x42\x60\x82";
     header.append(kEmptyImageAndEnd, sizeof kEmptyImageAndEnd - 1);
-
     return PngTextReader::read(header);
 }
